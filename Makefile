@@ -1,0 +1,22 @@
+# Entry points: `make run` builds and starts Velmora, `make test` builds and runs every test.
+.PHONY: all build run test bench clean format
+
+all: build
+
+build:
+	./scripts/setup.sh
+
+run: build
+	./build/app/Velmora
+
+test: build
+	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+bench: build
+	./build/bench/velmora_bench
+
+clean:
+	rm -rf build
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i

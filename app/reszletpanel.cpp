@@ -1,0 +1,80 @@
+#include "reszletpanel.h"
+
+#include "data/table.h"
+#include "ui/szoveg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+struct Elem {
+    const char* felirat;
+    const char* field;
+};
+// Five lines, left to right.
+const QVector<QVector<Elem>> kSorok = {
+    {{"ID", "doksi_id"}, {"változat", "valtozat"}, {"rögzítette", "alkalmazott_nev"}, {"tároló", "tarolo_nev"},
+     {"ügyfél", "ugyfel_nev"}, {"dat.kiad", "dat_kivitte"}},
+    {{"beérkezés", "dat_be"}, {"rögzítve", "dat_rogzit"}, {"osztály", "osztaly_nev"}, {"terület", "terulet_nev"},
+     {"kinek", "kivitte"}},
+    {{"téma", "tema"}, {"típus", "tipus_nev"}},
+    {{"kulcsszavak", "kulcsszavak"}, {"figy.dátum", "dat_figy"}},
+    {{"szerző(k)", "szerzo"}, {"figyelmeztetés", "figy_szoveg"}},
+};
+} // namespace
+
+ReszletPanel::ReszletPanel(data::Table* table, QWidget* parent) : QWidget(parent), table_(table) {
+    setObjectName(QStringLiteral("pnlReszlet"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    QPalette grey = palette();
+    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    for (int r = 0; r < kSorok.size(); ++r) {
+        // The two long texts of lines 3 to 5 take the width of four short columns.
+        int col = 0;
+        for (int i = 0; i < kSorok[r].size(); ++i) {
+            const Elem& e = kSorok[r][i];
+            auto* cap = new QLabel(QString::fromUtf8(e.felirat), this);
+            cap->setPalette(grey);
+            auto* val = new QLabel(this);
+            val->setObjectName(QStringLiteral("lbl_") + e.field);
+            val->setTextInteractionFlags(Qt::NoTextInteraction);
+            val->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            const bool wide = r >= 2 && i == 0;
+            grid->addWidget(cap, r, col, Qt::AlignRight);
+            grid->addWidget(val, r, col + 1, 1, wide ? 7 : 1);
+            col += wide ? 8 : 2;
+            sorok_.push_back({QString::fromUtf8(e.field), val});
+        }
+    }
+    for (int c = 1; c < 12; c += 2) grid->setColumnStretch(c, 1);
+    setFixedHeight(sizeHint().height());
+
+    if (table_) {
+        connect(table_, &data::Cursor::afterScroll, this, &ReszletPanel::frissit);
+        connect(table_, &data::Cursor::modelReset, this, &ReszletPanel::frissit);
+        connect(table_, &data::Cursor::afterPost, this, &ReszletPanel::frissit);
+        connect(table_, &data::Cursor::rowChanged, this, &ReszletPanel::frissit);
+    }
+    frissit();
+}
+
+void ReszletPanel::frissit() {
+    const bool van = table_ && table_->isOpen() && table_->recordCount() > 0 && table_->position() >= 0;
+    for (const Sor& s : sorok_) {
+        QString text;
+        if (van) {
+            const QVariant v = table_->value(s.field);
+            text = v.typeId() == QMetaType::QDate ? ui::DatumSzoveg(v) : ui::SzovegVagy(v, QString());
+        }
+        s.label->setText(text);
+    }
+}
+
+QLabel* ReszletPanel::ertek(const QString& field) const {
+    for (const Sor& s : sorok_)
+        if (s.field == field) return s.label;
+    return nullptr;
+}

@@ -1,0 +1,57 @@
+#include "benchdb.h"
+
+#include "data/collation.h"
+#include "data/database.h"
+#include "data/sample.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace bench {
+
+void generate(const QString& folder, int documents, unsigned seed) {
+    if (!QDir().mkpath(folder)) throw data::DbError(QStringLiteral("Cannot create folder %1").arg(folder));
+    data::Database::create(folder);
+    data::Database db;
+    db.open(folder);
+    db.addInitialRows(QStringLiteral("Minta Iroda Kft."));
+    data::fillSampleOffice(db, documents, seed);
+    db.close();
+}
+
+QString sharedDatabase(int documents) {
+    const QString root = QStringLiteral("/tmp/velmora-bench");
+    const QString folder = root + QLatin1Char('/') + QString::number(documents);
+    if (data::Database::exists(folder)) return folder;
+    // Built beside and renamed when complete, so an interrupted run never leaves half a database.
+    const QString partial = folder + QStringLiteral(".partial");
+    QDir(partial).removeRecursively();
+    std::fprintf(stderr, "generating %d documents into %s ...\n", documents, qPrintable(folder));
+    QElapsedTimer timer;
+    timer.start();
+    generate(partial, documents);
+    if (!QDir().rename(partial, folder))
+        throw data::DbError(QStringLiteral("Cannot rename %1 to %2").arg(partial, folder));
+    std::fprintf(stderr, "generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
+    return folder;
+}
+
+sqlite3* openRaw(const QString& folder) {
+    const QByteArray path = QDir(folder).filePath(QString::fromLatin1(data::Database::kFileName)).toUtf8();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const std::string msg = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw std::runtime_error(msg);
+    }
+    // The data layer's own collation, so the baseline runs on the very same indexes.
+    data::hu::registerSqlFunctions(db);
+    return db;
+}
+
+} // namespace bench

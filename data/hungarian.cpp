@@ -1,0 +1,194 @@
+#include "hungarian.h"
+
+#include "collation.h"
+#include "dberror.h"
+
+#include <sqlite3.h>
+#include <unicode/uchar.h>
+#include <unicode/ucol.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+namespace data {
+namespace {
+
+// One collator for the whole program: everything runs on the UI thread.
+UCollator* collator() {
+    static UCollator* coll = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* c = ucol_open("hu", &status);
+        if (U_FAILURE(status) || !c) throw DbError(QStringLiteral("A magyar rendezési szabályok nem érhetők el."));
+        ucol_setStrength(c, UCOL_SECONDARY);
+        return c;
+    }();
+    return coll;
+}
+
+const UChar* u16(const QString& s) { return reinterpret_cast<const UChar*>(s.utf16()); }
+
+template <typename Map> QByteArray mapUtf8(const char* s, int n, Map map) {
+    QByteArray out;
+    out.reserve(n + 8);
+    const auto* p = reinterpret_cast<const uint8_t*>(s);
+    int i = 0;
+    while (i < n) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0) c = 0xFFFD;
+        c = map(c);
+        uint8_t buf[4];
+        int k = 0;
+        UBool err = false;
+        U8_APPEND(buf, k, 4, c, err);
+        out.append(reinterpret_cast<const char*>(buf), k);
+    }
+    return out;
+}
+
+template <typename Map> QString mapUtf16(const QString& s, Map map) {
+    QString out;
+    out.reserve(s.size());
+    const UChar* p = u16(s);
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        UChar32 c;
+        U16_NEXT(p, i, n, c);
+        c = map(c);
+        if (U_IS_BMP(c)) {
+            out.append(QChar(char16_t(c)));
+        } else {
+            out.append(QChar(char16_t(U16_LEAD(c))));
+            out.append(QChar(char16_t(U16_TRAIL(c))));
+        }
+    }
+    return out;
+}
+
+UChar32 fold(UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }
+
+} // namespace
+
+int compareHu(const QString& a, const QString& b) {
+    return ucol_strcoll(collator(), u16(a), int32_t(a.size()), u16(b), int32_t(b.size()));
+}
+
+bool startsWithHu(const QString& text, const QString& prefix) {
+    const UChar* t = u16(text);
+    const UChar* p = u16(prefix);
+    const int nt = int(text.size());
+    const int np = int(prefix.size());
+    int i = 0, j = 0;
+    while (j < np) {
+        if (i >= nt) return false;
+        UChar32 a, b;
+        U16_NEXT(t, i, nt, a);
+        U16_NEXT(p, j, np, b);
+        if (fold(a) != fold(b)) return false;
+    }
+    return true;
+}
+
+QString upperHu(const QString& s) { return mapUtf16(s, [](UChar32 c) { return u_toupper(c); }); }
+QString lowerHu(const QString& s) { return mapUtf16(s, [](UChar32 c) { return u_tolower(c); }); }
+
+namespace hu {
+
+int compareUtf8(const char* a, int na, const char* b, int nb) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int r = ucol_strcollUTF8(collator(), a, na, b, nb, &status);
+    return U_FAILURE(status) ? 0 : r;
+}
+
+QByteArray sortKey(const QString& s) {
+    QByteArray key(int(s.size()) * 4 + 16, Qt::Uninitialized);
+    int32_t need = ucol_getSortKey(collator(), u16(s), int32_t(s.size()),
+                                   reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+    if (need > key.size()) {
+        key.resize(need);
+        need = ucol_getSortKey(collator(), u16(s), int32_t(s.size()), reinterpret_cast<uint8_t*>(key.data()),
+                               int32_t(key.size()));
+    }
+    key.resize(need > 0 ? need - 1 : 0);  // drop the terminating zero byte
+    return key;
+}
+
+bool startsWithUtf8(const char* text, int nt, const char* prefix, int np) {
+    const auto* t = reinterpret_cast<const uint8_t*>(text);
+    const auto* p = reinterpret_cast<const uint8_t*>(prefix);
+    int i = 0, j = 0;
+    while (j < np) {
+        if (i >= nt) return false;
+        UChar32 a, b;
+        U8_NEXT(t, i, nt, a);
+        U8_NEXT(p, j, np, b);
+        if (a != b && fold(a) != fold(b)) return false;
+    }
+    return true;
+}
+
+QByteArray upperUtf8(const char* s, int n) {
+    return mapUtf8(s, n, [](UChar32 c) { return u_toupper(c); });
+}
+
+QByteArray lowerUtf8(const char* s, int n) {
+    return mapUtf8(s, n, [](UChar32 c) { return u_tolower(c); });
+}
+
+int charCount(const QString& s) {
+    int n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!s.at(i).isLowSurrogate()) ++n;
+    return n;
+}
+
+namespace {
+
+int sqlCollate(void*, int na, const void* a, int nb, const void* b) {
+    return compareUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+template <bool Upper> void sqlCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const QByteArray out = Upper ? upperUtf8(s, n) : lowerUtf8(s, n);
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void sqlPrefix(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int nt = sqlite3_value_bytes(argv[0]);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int np = sqlite3_value_bytes(argv[1]);
+    sqlite3_result_int(ctx, t && p && startsWithUtf8(t, nt, p, np) ? 1 : 0);
+}
+
+} // namespace
+
+void registerSqlFunctions(sqlite3* db) {
+    collator();  // fail early, not inside a statement
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    int rc = sqlite3_create_collation_v2(db, "HU", SQLITE_UTF8, nullptr, &sqlCollate, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, &sqlCase<true>, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, &sqlCase<false>, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "hu_prefix", 2, flags, nullptr, &sqlPrefix, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+} // namespace hu
+} // namespace data

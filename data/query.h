@@ -1,0 +1,44 @@
+#pragma once
+
+#include "cursor.h"
+
+#include <memory>
+
+namespace data {
+
+class Database;
+
+// SQL text with :name parameters (date or integer). open() gives a read-only row set browsed
+// like a Table; execute() runs one data-changing statement.
+class Query : public Cursor {
+    Q_OBJECT
+public:
+    explicit Query(Database& db, QObject* parent = nullptr);
+    ~Query() override;
+
+    void setSql(const QString& sql);  // several lines allowed; a trailing ";" is dropped
+    QString sql() const;
+    // QDate or integer value for :name (name without the colon, any case).
+    void setParam(const QString& name, const QVariant& value);
+
+    void open();
+    void close();
+    bool isOpen() const override;
+    // Runs the statement; returns the number of rows changed.
+    int execute();
+
+    // Cursor
+    int recordCount() const override;
+    int position() const override;
+    void moveTo(int pos) override;
+    QVariant value(const QString& field) const override;
+    QVariant valueAt(int pos, const QString& field) const override;
+    QStringList fieldNames() const override;
+    FieldDef fieldDef(const QString& field) const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace data

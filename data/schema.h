@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace data {
+
+enum class FieldType { AutoInc, Integer, Text, Date, Memo };
+
+struct FieldDef {
+    QString name;
+    FieldType type;
+    int width = 0;  // characters, for Text only
+    QString label;  // display label; empty means the field name
+    QString displayLabel() const { return label.isEmpty() ? name : label; }
+};
+
+struct IndexDef {
+    QString name;  // per-table name, e.g. "idx_tema"; stored as "<table>_<name>"
+    QString field;
+    bool caseInsensitive = false;
+    bool descending = false;
+    QString storedName(const QString& table) const { return table + "_" + name; }
+};
+
+struct TableDef {
+    QString name;  // bare name, e.g. "doksi"
+    QVector<FieldDef> fields;
+    QString primaryKey;
+    QVector<IndexDef> indexes;  // secondary indexes in creation order
+
+    const FieldDef* field(const QString& name) const;  // case-insensitive
+    int fieldIndex(const QString& name) const;         // case-insensitive, -1 when missing
+    const IndexDef* indexByName(const QString& name) const;
+    const IndexDef* indexOnField(const QString& field) const;
+    QStringList fieldNames() const;
+};
+
+// Current layout version of a database file (PRAGMA user_version).
+constexpr int kSchemaVersion = 1;
+
+// The thirteen tables, in a fixed order.
+const QVector<TableDef>& schema();
+
+// Looks a table up by its bare or file name ("doksi", "Doksi.DB"), any case.
+const TableDef* findTable(const QString& name);
+
+// Bare lower-case table name from "Doksi.DB" / "doksi".
+QString bareTableName(const QString& name);
+
+// SQL that creates one table and its indexes on an empty database.
+QStringList createStatements(const TableDef& table);
+
+} // namespace data

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "cursor.h"
+
+#include <memory>
+
+namespace data {
+
+class Database;
+
+// The table cursor. It holds the ordered, filtered list of row ids and fetches rows in
+// pages on demand, so a million-row table opens and scrolls at once.
+class Table : public Cursor {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    Table(Database& db, const QString& tableName, QObject* parent = nullptr);
+    ~Table() override;
+
+    // Settings (before or after open; changing order or filter of an open table re-reads ids).
+    QString tableName() const;  // bare name
+    void setReadOnly(bool readOnly);
+    bool readOnly() const;
+    void setExclusive(bool exclusive);
+    // Orders by the index on that field; empty = primary key. DbError when no index covers it.
+    // The current row stays current.
+    void setIndexFieldNames(const QString& field);
+    QString indexFieldNames() const;
+    // Orders by a named index ("idx_datum_desc"); empty = primary key. DbError when unknown.
+    void setIndexName(const QString& name);
+    QString indexName() const;
+    // Filter text in the filter grammar; a text outside it is a DbError (when applied).
+    void setFilter(const QString& filter);
+    QString filter() const;
+    void setFiltered(bool on);
+    bool filtered() const;
+    void setFilterCaseInsensitive(bool on);
+
+    // Derived field: `name` shows `resultField` of the first row of `sourceTable` whose
+    // `sourceKey` equals this row's `keyField`; null when there is none.
+    void addLookupField(const QString& name, int width, const QString& label, const QString& keyField,
+                        const QString& sourceTable, const QString& sourceKey, const QString& resultField);
+
+    void open();
+    void close();
+    bool isOpen() const override;
+    // Re-reads the id list (and drops cached rows), keeping the current row when it still exists.
+    void refresh();
+
+    State state() const;
+    void insert();  // new empty row; not in the id list until posted
+    void edit();    // current row into editing; on an empty row set starts an insert
+    // Stores the row. Validates widths and types first (Hungarian message). An update that
+    // would overwrite another program's change since the row was read is refused:
+    // "A sort időközben egy másik felhasználó módosította." Afterwards the cursor is on the
+    // stored row, its key and derived fields readable. Flushed to disk at once.
+    void post();
+    void cancel();
+    void remove();  // deletes the current row; no cascade
+
+    // Cursor
+    int recordCount() const override;
+    int position() const override;
+    void moveTo(int pos) override;
+    QVariant value(const QString& field) const override;
+    QVariant valueAt(int pos, const QString& field) const override;
+    QStringList fieldNames() const override;
+    FieldDef fieldDef(const QString& field) const override;
+
+    // Sets a field of the row being edited or inserted (DbError in browse state or for the
+    // autoincrement key / a derived field). Text is kept as given; width is checked at post.
+    void setValue(const QString& field, const QVariant& value);
+    void clear(const QString& field) { setValue(field, QVariant()); }
+
+    // Moves to the first row (current order) whose field equals `value` (text compared with
+    // case). Returns false and stays put when none.
+    bool locate(const QString& field, const QVariant& value);
+    // Moves to the first row (current order) whose field begins with `text`, case ignored
+    // (Hungarian rules). For a number/date field `text` is converted first; a text that does
+    // not convert is a DbError. Returns false and stays put when none.
+    bool locatePrefix(const QString& field, const QString& text);
+
+    // Key (rowid) of the current row, 0 when none.
+    qint64 currentRowId() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace data

@@ -1,0 +1,100 @@
+#include "testsupport.h"
+
+#include "ui/beall.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace testing_support {
+
+ScriptedDialogs::ScriptedDialogs() : previous_(ui::dialogHook()) { ui::setDialogHook(this); }
+ScriptedDialogs::~ScriptedDialogs() { ui::setDialogHook(previous_); }
+
+bool ScriptedDialogs::message(ui::UzenetFajta kind, const QString& title, const QString& text) {
+    shown.push_back({kind, title, text});
+    if (kind != ui::UzenetFajta::Kerdes) return false;
+    if (answers.empty()) return false;
+    bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedDialogs::input(const QString& title, const QString& prompt, const QString& text) {
+    shown.push_back({ui::UzenetFajta::Altalanos, title, prompt});
+    if (inputs.empty()) return std::nullopt;
+    auto a = inputs.front();
+    inputs.pop_front();
+    return a;
+}
+
+QString ScriptedDialogs::fileName(bool, const QString&, const QString&) {
+    if (files.empty()) return {};
+    QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+QString ScriptedDialogs::folder(const QString&, const QString&) {
+    if (folders.empty()) return {};
+    QString f = folders.front();
+    folders.pop_front();
+    return f;
+}
+
+void ScriptedDialogs::shellOpen(const QString& target) { opened << target; }
+
+QStringList ScriptedDialogs::texts(std::optional<ui::UzenetFajta> kind) const {
+    QStringList out;
+    for (const auto& s : shown)
+        if (!kind || s.kind == *kind) out << s.text;
+    return out;
+}
+
+TempFolder::TempFolder() { dir_.setAutoRemove(true); }
+QString TempFolder::sub(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+TempDatabase::TempDatabase(bool withInitialRows) {
+    data::Database::create(dir_.path());
+    db_.open(dir_.path());
+    if (withInitialRows) db_.addInitialRows(QStringLiteral("Teszt Kft."));
+}
+
+TempProgramFolders::TempProgramFolders()
+    : oldProgram_(ProgramMappa), oldData_(AdatMappa), oldIni_(IniFajl) {
+    ProgramMappa = dir_.sub("program");
+    AdatMappa = dir_.sub("data");
+    QDir().mkpath(ProgramMappa);
+    IniFajl = QDir(AdatMappa).filePath("Velmora.ini");
+    Beall = TBeall{};
+}
+
+TempProgramFolders::~TempProgramFolders() {
+    ProgramMappa = oldProgram_;
+    AdatMappa = oldData_;
+    IniFajl = oldIni_;
+    Beall = TBeall{};
+}
+
+void onNextModal(std::function<void(QWidget*)> action, int timeoutMs) {
+    auto timer = new QTimer(qApp);
+    auto elapsed = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, elapsed, timeoutMs] {
+        *elapsed += 10;
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(w);
+        } else if (*elapsed > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+} // namespace testing_support

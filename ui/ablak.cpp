@@ -1,0 +1,308 @@
+#include "ablak.h"
+
+#include "beall.h"
+#include "inifile.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+const QString kLeft = QStringLiteral("Left");
+const QString kTop = QStringLiteral("Top");
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+
+// Set by the typed-key redirect so the quick-search box keeps the cursor after the letter.
+constexpr const char* kNoSelectOnce = "velmoraNoSelectOnce";
+
+QRect workArea() {
+    if (MunkaTerulet.isValid() && !MunkaTerulet.isEmpty()) return MunkaTerulet;
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableGeometry();
+    return {};
+}
+
+bool windowName(const QWidget* w, QString& name) {
+    if (!w) return false;
+    name = w->objectName();
+    if (name.isEmpty()) {
+        qWarning("Window geometry: a window without objectName is not stored");
+        return false;
+    }
+    return true;
+}
+
+class FocusColour : public QObject {
+public:
+    explicit FocusColour(QWidget* field) : QObject(field), field_(field) {
+        setObjectName(QStringLiteral("velmoraFocusColour"));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != field_) return false;
+        if (e->type() == QEvent::FocusIn && !coloured_) {
+            saved_ = field_->palette();
+            QPalette p = field_->palette();
+            p.setColor(QPalette::Base, BeviteliSzin);
+            field_->setPalette(p);
+            coloured_ = true;
+        } else if (e->type() == QEvent::FocusOut && coloured_) {
+            field_->setPalette(saved_);
+            coloured_ = false;
+        }
+        return false;
+    }
+
+private:
+    QWidget* field_;
+    QPalette saved_;
+    bool coloured_ = false;
+};
+
+bool takesTabFocus(const QWidget* w, const QWidget* window) {
+    return w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() &&
+           !w->focusProxy();
+}
+
+class EnterMoves : public QObject {
+public:
+    EnterMoves(QWidget* dialog, bool memoKeepsEnter)
+        : QObject(dialog), dialog_(dialog), memoKeepsEnter_(memoKeepsEnter) {
+        setObjectName(QStringLiteral("velmoraEnterMoves"));
+    }
+
+protected:
+    // Installed on the application, so the dialog sees Enter before the focused control.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w != dialog_ && !dialog_->isAncestorOf(w)) return false;
+
+        if (memoKeepsEnter_ && (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)))
+            return false;
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            if (button->isEnabled()) button->click();
+            return true;
+        }
+        QWidget* window = w->window();
+        QWidget* next = w;
+        for (int guard = 0; guard < 100000; ++guard) {
+            next = next->nextInFocusChain();
+            if (!next || next == w) break;
+            if (takesTabFocus(next, window)) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QWidget* dialog_;
+    bool memoKeepsEnter_;
+};
+
+class SelectAllOnFocus : public QObject {
+public:
+    explicit SelectAllOnFocus(QLineEdit* box) : QObject(box), box_(box) {
+        setObjectName(QStringLiteral("velmoraSelectAll"));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != box_ || e->type() != QEvent::FocusIn) return false;
+        if (box_->property(kNoSelectOnce).toBool()) {
+            box_->setProperty(kNoSelectOnce, QVariant());
+            return false;
+        }
+        // Queued: a mouse click that gave the focus would otherwise place the cursor afterwards.
+        QTimer::singleShot(0, box_, [box = box_] { box->selectAll(); });
+        return false;
+    }
+
+private:
+    QLineEdit* box_;
+};
+
+class QuickSearchRedirect : public QObject {
+public:
+    QuickSearchRedirect(QAbstractItemView* grid, QLineEdit* box) : QObject(grid), grid_(grid), box_(box) {
+        setObjectName(QStringLiteral("velmoraQuickSearch"));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !grid_ || !box_) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (o == box_) {
+            if (key->key() == Qt::Key_Down && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+                grid_->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            return false;
+        }
+        if (o != grid_) return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        if (!GyorsKeresoBetu(key->text())) return false;
+        const QString letter = key->text().toLower();
+        box_->setProperty(kNoSelectOnce, true);
+        box_->setFocus(Qt::OtherFocusReason);
+        box_->setProperty(kNoSelectOnce, QVariant());
+        box_->setText(letter);
+        box_->deselect();
+        box_->setCursorPosition(static_cast<int>(letter.size()));
+        return true;
+    }
+
+private:
+    QPointer<QAbstractItemView> grid_;
+    QPointer<QLineEdit> box_;
+};
+
+} // namespace
+
+void AblakIllesztes(int& left, int& top, int& width, int& height, int right, int bottom) {
+    if (left > right) left = 0;
+    if (top > bottom) top = 0;
+    if (left + width > right) {
+        if (width < right) {
+            left = right - width;
+        } else {
+            left = 0;
+            width = right;
+        }
+    }
+    if (top + height > bottom) {
+        if (height < bottom) {
+            top = bottom - height;
+        } else {
+            top = 0;
+            height = bottom;
+        }
+    }
+}
+
+void AblakHelyBetolt(const QString& name, int& left, int& top) {
+    const IniFile ini(IniFajl);
+    left = ini.readInteger(name, kLeft, 10);
+    top = ini.readInteger(name, kTop, 10);
+}
+
+void AblakHelyMent(const QString& name, int left, int top) {
+    IniFile ini(IniFajl);
+    ini.writeInteger(name, kLeft, left);
+    ini.writeInteger(name, kTop, top);
+}
+
+void AblakMeretBetolt(const QString& name, int& left, int& top, int& width, int& height) {
+    const IniFile ini(IniFajl);
+    left = ini.readInteger(name, kLeft, 10);
+    top = ini.readInteger(name, kTop, 10);
+    width = ini.readInteger(name, kWidth, width);
+    height = ini.readInteger(name, kHeight, height);
+    const QRect area = workArea();
+    // The right and bottom edges are the first pixel outside the work area.
+    if (!area.isEmpty())
+        AblakIllesztes(left, top, width, height, area.x() + area.width(), area.y() + area.height());
+}
+
+void AblakMeretMent(const QString& name, int left, int top, int width, int height) {
+    IniFile ini(IniFajl);
+    ini.writeInteger(name, kLeft, left);
+    ini.writeInteger(name, kTop, top);
+    ini.writeInteger(name, kWidth, width);
+    ini.writeInteger(name, kHeight, height);
+}
+
+void HelyBetolt(QWidget* w) {
+    QString name;
+    if (!windowName(w, name)) return;
+    int left = 0, top = 0;
+    AblakHelyBetolt(name, left, top);
+    w->move(left, top);
+}
+
+void HelyMent(QWidget* w) {
+    QString name;
+    if (!windowName(w, name)) return;
+    AblakHelyMent(name, w->x(), w->y());
+}
+
+void MeretBetolt(QWidget* w) {
+    QString name;
+    if (!windowName(w, name)) return;
+    int left = 0, top = 0, width = w->width(), height = w->height();
+    AblakMeretBetolt(name, left, top, width, height);
+    w->move(left, top);
+    w->resize(width, height);
+}
+
+void MeretMent(QWidget* w) {
+    QString name;
+    if (!windowName(w, name)) return;
+    AblakMeretMent(name, w->x(), w->y(), w->width(), w->height());
+}
+
+void BetumeretAlkalmaz(QWidget* w) {
+    if (!w || Beall.Betumeret <= 0) return;
+    QFont f = w->font();
+    f.setPointSize(Beall.Betumeret);
+    w->setFont(f);
+}
+
+void BeviteliSzinez(QWidget* field) {
+    if (!field || field->findChild<QObject*>(QStringLiteral("velmoraFocusColour"), Qt::FindDirectChildrenOnly))
+        return;
+    field->installEventFilter(new FocusColour(field));
+}
+
+void EnterLep(QWidget* dialog, bool memoKeepsEnter) {
+    if (!dialog || dialog->findChild<QObject*>(QStringLiteral("velmoraEnterMoves"), Qt::FindDirectChildrenOnly))
+        return;
+    // These dialogs have no default button: Enter closes them only on a focused button.
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        b->setDefault(false);
+        b->setAutoDefault(false);
+    }
+    qApp->installEventFilter(new EnterMoves(dialog, memoKeepsEnter));
+}
+
+void GyorsKeresoDoboz(QLineEdit* box) {
+    if (!box || box->findChild<QObject*>(QStringLiteral("velmoraSelectAll"), Qt::FindDirectChildrenOnly)) return;
+    box->installEventFilter(new SelectAllOnFocus(box));
+}
+
+void GyorsKeresesAtiranyit(QAbstractItemView* grid, QLineEdit* box) {
+    if (!grid || !box) return;
+    auto* filter = new QuickSearchRedirect(grid, box);
+    grid->installEventFilter(filter);
+    box->installEventFilter(filter);
+}
+
+bool GyorsKeresoBetu(const QString& typed) {
+    if (typed.size() != 1) return false;
+    const QChar c = typed.at(0).toLower();
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) return true;
+    return QStringLiteral("áéíóöőúüű").contains(c);
+}
+
+} // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+class QLineEdit;
+class QAbstractItemView;
+class QTableView;
+
+namespace ui {
+
+inline const QColor RendezesSzin{255, 255, 185};
+inline const QColor BeviteliSzin{166, 202, 240};
+
+// Window geometry in the configuration file (section = window name).
+void AblakHelyBetolt(const QString& name, int& left, int& top);
+void AblakHelyMent(const QString& name, int left, int top);
+// Width and height enter as defaults; the rectangle is fitted to the work area.
+void AblakMeretBetolt(const QString& name, int& left, int& top, int& width, int& height);
+void AblakMeretMent(const QString& name, int left, int top, int width, int height);
+// The fitting rule on its own (R/B: right and bottom edge of the work area).
+void AblakIllesztes(int& left, int& top, int& width, int& height, int right, int bottom);
+
+// Convenience for windows: restore/store by the widget's objectName ("frm_Datum").
+void HelyBetolt(QWidget* w);   // fixed-size dialogs
+void HelyMent(QWidget* w);
+void MeretBetolt(QWidget* w);  // resizable windows
+void MeretMent(QWidget* w);
+
+// Applies Beall.Betumeret to the window.
+void BetumeretAlkalmaz(QWidget* w);
+
+// The field gets BeviteliSzin while it has the focus.
+void BeviteliSzinez(QWidget* field);
+// Enter moves the focus to the next control in tab order (wrapping), except inside a
+// multi-line text field when `memoKeepsEnter`.
+void EnterLep(QWidget* dialog, bool memoKeepsEnter = true);
+// Quick-search box: selects all of its text when it gets the focus.
+void GyorsKeresoDoboz(QLineEdit* box);
+// Typed-key redirect: a digit, a-z or a Hungarian accented letter typed in `grid` moves the
+// focus to `box` with that lower-case character; Down arrow in `box` focuses the grid.
+void GyorsKeresesAtiranyit(QAbstractItemView* grid, QLineEdit* box);
+// The lower-cased character starts a quick search (digit, a-z, áéíóöőúüű).
+bool GyorsKeresoBetu(const QString& typed);
+
+} // namespace ui

@@ -1,0 +1,200 @@
+#include "uzenet.h"
+
+#include "beall.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QUrl>
+
+namespace ui {
+
+namespace {
+
+DialogHook* g_hook = nullptr;
+
+QWidget* parentFor(QWidget* owner) { return owner ? owner : QApplication::activeWindow(); }
+
+// Shows one modal box; returns true when the first button was pressed.
+bool showBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* owner,
+             bool yesNo, bool restoreActive) {
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parentFor(owner));
+    // Engine messages may hold "<" and must not be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* first = nullptr;
+    if (yesNo) {
+        first = box.addButton(QStringLiteral("Igen"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("Nem"), QMessageBox::NoRole);
+        box.setDefaultButton(first);
+        box.setEscapeButton(no);
+    } else {
+        first = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(first);
+        box.setEscapeButton(first);
+    }
+    box.exec();
+    const bool result = box.clickedButton() == first;
+    if (restoreActive && previous && previous->isVisible()) previous->activateWindow();
+    return result;
+}
+
+} // namespace
+
+void setDialogHook(DialogHook* hook) { g_hook = hook; }
+DialogHook* dialogHook() { return g_hook; }
+
+bool Kerdes(const QString& text, const QString& title, QWidget* owner) {
+    if (g_hook) return g_hook->message(UzenetFajta::Kerdes, title, text);
+    return showBox(QMessageBox::Question, title, text, owner, true, true);
+}
+
+void HibaUzenet(const QString& text, QWidget* owner) {
+    const QString title = QStringLiteral("Hiba");
+    if (g_hook) {
+        g_hook->message(UzenetFajta::Hiba, title, text);
+        return;
+    }
+    showBox(QMessageBox::Critical, title, text, owner, false, true);
+}
+
+void InfoUzenet(const QString& text, QWidget* owner) {
+    const QString title = QStringLiteral("Üzenet");
+    if (g_hook) {
+        g_hook->message(UzenetFajta::Info, title, text);
+        return;
+    }
+    showBox(QMessageBox::Information, title, text, owner, false, false);
+}
+
+void AltalanosHiba(const QString& text, QWidget* owner) {
+    const QString title = QStringLiteral("Velmora");
+    if (g_hook) {
+        g_hook->message(UzenetFajta::Altalanos, title, text);
+        return;
+    }
+    showBox(QMessageBox::Critical, title, text, owner, false, true);
+}
+
+bool Bekeres(const QString& title, const QString& prompt, const QString& mask, QString& text) {
+    if (g_hook) {
+        const std::optional<QString> answer = g_hook->input(title, prompt, text);
+        if (!answer) return false;
+        text = *answer;
+        return true;
+    }
+
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QDialog dlg(previous, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint);
+    dlg.setObjectName(QStringLiteral("Bekeres"));
+    dlg.setWindowTitle(title);
+
+    // Sizes follow the dialog's own font: x in quarters of the average letter width,
+    // y in eighths of the letter height.
+    const QFontMetrics fm(dlg.font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int avgWidth = std::max(1, static_cast<int>(fm.horizontalAdvance(letters) / letters.size()));
+    const int avgHeight = std::max(1, fm.height());
+    const auto dx = [avgWidth](int quarters) { return quarters * avgWidth / 4; };
+    const auto dy = [avgHeight](int eighths) { return eighths * avgHeight / 8; };
+
+    auto* label = new QLabel(prompt, &dlg);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    const int fieldWidth = dx(164);  // 41 average characters
+    const int labelHeight = std::max(avgHeight, label->heightForWidth(fieldWidth));
+    label->setGeometry(dx(8), dy(8), fieldWidth, labelHeight);
+
+    auto* edit = new QLineEdit(&dlg);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    edit->setMaxLength(255);
+    if (!mask.isEmpty()) edit->setInputMask(mask);
+    edit->setText(text);
+    edit->selectAll();
+    const int editTop = label->geometry().bottom() + 1 + dy(5);
+    edit->setGeometry(dx(8), editTop, fieldWidth, edit->sizeHint().height());
+    label->setBuddy(edit);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dlg);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Mégsem"), &dlg);
+    cancel->setObjectName(QStringLiteral("btnMegsem"));
+    cancel->setAutoDefault(false);
+    const int buttonWidth = std::max(dx(50), std::max(ok->sizeHint().width(), cancel->sizeHint().width()));
+    const int buttonHeight = std::max(dy(14), ok->sizeHint().height());
+    const int clientWidth = dx(180);  // 45 average characters
+    const int buttonTop = edit->geometry().bottom() + 1 + dy(12);
+    const int gap = dx(4);
+    const int buttonsLeft = (clientWidth - (2 * buttonWidth + gap)) / 2;
+    ok->setGeometry(buttonsLeft, buttonTop, buttonWidth, buttonHeight);
+    cancel->setGeometry(buttonsLeft + buttonWidth + gap, buttonTop, buttonWidth, buttonHeight);
+    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
+
+    dlg.setFixedSize(clientWidth, buttonTop + buttonHeight + dy(10));
+    QScreen* screen = previous ? previous->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        dlg.move(area.center() - QPoint(dlg.width() / 2, dlg.height() / 2));
+    }
+    edit->setFocus();
+
+    const bool accepted = dlg.exec() == QDialog::Accepted;
+    if (accepted) text = edit->text();
+    if (previous && previous->isVisible()) previous->activateWindow();
+    return accepted;
+}
+
+QString FajlNyitasDialog(QWidget* owner, const QString& title, const QString& folder, const QString& filter) {
+    if (g_hook) return g_hook->fileName(false, title, folder);
+    return QFileDialog::getOpenFileName(parentFor(owner), title, folder, filter);
+}
+
+QString FajlMentesDialog(QWidget* owner, const QString& title, const QString& suggested, const QString& filter) {
+    if (g_hook) return g_hook->fileName(true, title, suggested);
+    return QFileDialog::getSaveFileName(parentFor(owner), title, suggested, filter);
+}
+
+QString MappaDialog(QWidget* owner, const QString& title, const QString& folder) {
+    if (g_hook) return g_hook->folder(title, folder);
+    return QFileDialog::getExistingDirectory(parentFor(owner), title, folder);
+}
+
+QUrl ShellCel(const QString& target) {
+    const QString t = target.trimmed();
+    if (t.isEmpty()) return {};
+    static const QRegularExpression scheme(QStringLiteral("^(https?|ftp|mailto|file):"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (scheme.match(t).hasMatch()) return QUrl(t, QUrl::TolerantMode);
+    if (t.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return QUrl(QStringLiteral("http://") + t, QUrl::TolerantMode);
+    // A relative path is taken from the program folder, the shell's working folder.
+    const QString path = QDir::isAbsolutePath(t) || ProgramMappa.isEmpty() ? t : QDir(ProgramMappa).filePath(t);
+    return QUrl::fromLocalFile(QDir::cleanPath(path));
+}
+
+void ShellNyit(const QString& target) {
+    if (g_hook) {
+        g_hook->shellOpen(target);
+        return;
+    }
+    const QUrl url = ShellCel(target);
+    if (!url.isValid() || url.isEmpty()) return;
+    // The result is deliberately ignored: a target that cannot be opened has no visible effect.
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace ui
