@@ -62,19 +62,22 @@ Tfrm_Torzs::Tfrm_Torzs(const TorzsBeallitas& beallitas, data::Database& db, int 
 
     aUj = parancs(QStringLiteral("aUj"), QStringLiteral("Új sor"), QStringLiteral("Új sor"),
                   QKeySequence(Qt::Key_Insert), QStringLiteral("document-new"), &Tfrm_Torzs::aUjExecute);
-    aSzerkeszt = parancs(QStringLiteral("aSzerkeszt"), QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
-                         QKeySequence(Qt::Key_F2), QStringLiteral("document-edit"), &Tfrm_Torzs::aSzerkesztExecute);
+    aSzerkeszt =
+        parancs(QStringLiteral("aSzerkeszt"), QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
+                QKeySequence(Qt::Key_F2), QStringLiteral("document-edit"), &Tfrm_Torzs::aSzerkesztExecute);
     aTorol = parancs(QStringLiteral("aTorol"), b_.torlesFelirat, QStringLiteral("Sor törlése"),
                      QKeySequence(Qt::CTRL | Qt::Key_Delete), QStringLiteral("edit-delete"),
                      &Tfrm_Torzs::aTorolExecute);
-    aKeres = parancs(QStringLiteral("aKeres"), QStringLiteral("Kereső"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F),
-                     QStringLiteral("edit-find"), &Tfrm_Torzs::aKeresExecute);
+    aKeres =
+        parancs(QStringLiteral("aKeres"), QStringLiteral("Kereső"), QString(),
+                QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("edit-find"), &Tfrm_Torzs::aKeresExecute);
     aElfogad = parancs(QStringLiteral("aElfogad"), QStringLiteral("Elfogad"), QString(),
                        QKeySequence(Qt::Key_Return), QStringLiteral("dialog-ok-apply"),
                        &Tfrm_Torzs::aElfogadExecute);
     aElfogad->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    aBezar = parancs(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QStringLiteral("Bezár"),
-                     QKeySequence(Qt::Key_Escape), QStringLiteral("window-close"), &Tfrm_Torzs::aBezarExecute);
+    aBezar =
+        parancs(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QStringLiteral("Bezár"),
+                QKeySequence(Qt::Key_Escape), QStringLiteral("window-close"), &Tfrm_Torzs::aBezarExecute);
     // Toolbar button and menu item follow the action.
     aElfogad->setEnabled(valaszto_);
     aElfogad->setVisible(valaszto_);
@@ -116,7 +119,8 @@ Tfrm_Torzs::Tfrm_Torzs(const TorzsBeallitas& beallitas, data::Database& db, int 
     if (!table_->locate(b_.kulcsMezo, QVariant(static_cast<qint64>(kod)))) table_->first();
 
     QVector<ui::GridColumn> oszlopok;
-    for (const TorzsOszlop& o : b_.oszlopok) oszlopok.push_back({o.mezo, o.cim});
+    for (const TorzsOszlop& o : b_.oszlopok)
+        oszlopok.push_back({o.mezo, o.cim});
     model_ = new ui::CursorModel(table_, oszlopok, this);
 
     DBGrid1 = new QTableView(this);
@@ -176,7 +180,8 @@ Tfrm_Torzs::~Tfrm_Torzs() {
 }
 
 QAction* Tfrm_Torzs::parancs(const QString& nev, const QString& felirat, const QString& sugo,
-                             const QKeySequence& gyors, const QString& ikon, void (Tfrm_Torzs::*vegrehajt)()) {
+                             const QKeySequence& gyors, const QString& ikon,
+                             void (Tfrm_Torzs::*vegrehajt)()) {
     auto* a = new QAction(ui::Ikon(ikon), felirat, this);
     a->setObjectName(nev);
     if (!sugo.isEmpty()) {
@@ -186,11 +191,13 @@ QAction* Tfrm_Torzs::parancs(const QString& nev, const QString& felirat, const Q
     a->setShortcut(gyors);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
-    connect(a, &QAction::triggered, this, [this, vegrehajt] { ui::Parancs(this, [this, vegrehajt] { (this->*vegrehajt)(); }); });
+    connect(a, &QAction::triggered, this,
+            [this, vegrehajt] { ui::Parancs(this, [this, vegrehajt] { (this->*vegrehajt)(); }); });
     return a;
 }
 
-int Tfrm_Torzs::Mutat(const TorzsBeallitas& beallitas, data::Database& db, int kod, bool valaszto, QWidget* parent) {
+int Tfrm_Torzs::Mutat(const TorzsBeallitas& beallitas, data::Database& db, int kod, bool valaszto,
+                      QWidget* parent) {
     Tfrm_Torzs w(beallitas, db, kod, valaszto, parent);
     if (w.exec() != QDialog::Accepted) return -1;
     return w.aktualisKod();
@@ -259,7 +266,7 @@ void Tfrm_Torzs::OszlopSzelesseg() {
 void Tfrm_Torzs::Edit1Change(const QString& text) {
     ui::Parancs(this, [this, &text] {
         try {
-            table_->locatePrefix(b_.nevMezo, text);  // no match: the cursor stays
+            table_->locatePrefix(b_.nevMezo, text); // no match: the cursor stays
         } catch (const data::DbError&) {
             // A failed quick search changes nothing and says nothing.
         }
@@ -302,9 +309,13 @@ void Tfrm_Torzs::sorSzerkeszt(bool uj) {
     if (!mentve) table_->refresh();
 }
 
-void Tfrm_Torzs::aUjExecute() { sorSzerkeszt(true); }
+void Tfrm_Torzs::aUjExecute() {
+    sorSzerkeszt(true);
+}
 
-void Tfrm_Torzs::aSzerkesztExecute() { sorSzerkeszt(false); }
+void Tfrm_Torzs::aSzerkesztExecute() {
+    sorSzerkeszt(false);
+}
 
 void Tfrm_Torzs::aTorolExecute() {
     if (!jogosult()) return;
@@ -313,13 +324,18 @@ void Tfrm_Torzs::aTorolExecute() {
         ui::InfoUzenet(QStringLiteral("A lista üres, nincs törölhető sor."), this);
         return;
     }
-    if (ui::Kerdes(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"), this)) table_->remove();
+    if (ui::Kerdes(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"), this))
+        table_->remove();
 }
 
-void Tfrm_Torzs::aKeresExecute() { Edit1->setFocus(Qt::ShortcutFocusReason); }
+void Tfrm_Torzs::aKeresExecute() {
+    Edit1->setFocus(Qt::ShortcutFocusReason);
+}
 
 void Tfrm_Torzs::aElfogadExecute() {
     if (valaszto_) accept();
 }
 
-void Tfrm_Torzs::aBezarExecute() { reject(); }
+void Tfrm_Torzs::aBezarExecute() {
+    reject();
+}

@@ -14,7 +14,7 @@ class QToolBar;
 namespace data {
 class Database;
 class Table;
-}
+} // namespace data
 namespace ui {
 class CursorModel;
 }
@@ -64,8 +64,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* parancs(const QString& nev, const QString& felirat, const QString& sugo, const QKeySequence& gyors,
-                     const QString& ikon, void (Tfrm_Torzs::*vegrehajt)());
+    QAction* parancs(const QString& nev, const QString& felirat, const QString& sugo,
+                     const QKeySequence& gyors, const QString& ikon, void (Tfrm_Torzs::*vegrehajt)());
     void aUjExecute();
     void aSzerkesztExecute();
     void aTorolExecute();
@@ -87,12 +87,12 @@ private:
 };
 
 // The six lists under their own names. Each needs the database it works on.
-template <const TorzsBeallitas& B>
-struct TorzsLista {
+template <const TorzsBeallitas& B> struct TorzsLista {
     static int Mutat(data::Database& db, int kod, bool valaszto, QWidget* parent = nullptr) {
         return Tfrm_Torzs::Mutat(B, db, kod, valaszto, parent);
     }
-    static int MutatNevvel(data::Database& db, int kod, bool valaszto, QString& nev, QWidget* parent = nullptr) {
+    static int MutatNevvel(data::Database& db, int kod, bool valaszto, QString& nev,
+                           QWidget* parent = nullptr) {
         return Tfrm_Torzs::MutatNevvel(B, db, kod, valaszto, nev, parent);
     }
 };

@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfrm_Torzs_Szerkeszt::Tfrm_Torzs_Szerkeszt(const TorzsBeallitas& beallitas, data::Table& table, QWidget* parent)
+Tfrm_Torzs_Szerkeszt::Tfrm_Torzs_Szerkeszt(const TorzsBeallitas& beallitas, data::Table& table,
+                                           QWidget* parent)
     : QDialog(parent), b_(beallitas), table_(table) {
     setObjectName(b_.szerkesztoNev);
     setWindowTitle(b_.szerkesztoCim);

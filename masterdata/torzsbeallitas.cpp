@@ -29,9 +29,9 @@ TorzsBeallitas tarolo() {
 }
 
 TorzsBeallitas ugyfel() {
-    TorzsBeallitas b = egyMezos(QStringLiteral("ugyfel"), QStringLiteral("Ügyfelek"), QStringLiteral("ügyfél"),
-                                QStringLiteral("Sor törlése"), QStringLiteral("Ügyfél szerkesztés"),
-                                QStringLiteral("Ugyfel"));
+    TorzsBeallitas b = egyMezos(QStringLiteral("ugyfel"), QStringLiteral("Ügyfelek"),
+                                QStringLiteral("ügyfél"), QStringLiteral("Sor törlése"),
+                                QStringLiteral("Ügyfél szerkesztés"), QStringLiteral("Ugyfel"));
     b.oszlopok = {{QStringLiteral("ugyfel_nev"), QStringLiteral("ügyfél"), 40},
                   {QStringLiteral("telefon"), QStringLiteral("telefon"), 20},
                   {QStringLiteral("mobil"), QStringLiteral("mobil"), 20},
@@ -51,9 +51,9 @@ TorzsBeallitas ugyfel() {
 
 } // namespace
 
-const TorzsBeallitas TorzsAlkalmazottBeallitas =
-    egyMezos(QStringLiteral("alkalmazott"), QStringLiteral("Alkalmazottak"), QStringLiteral("alkalmazott"),
-             QStringLiteral("Töröl"), QStringLiteral("Alkalmazott szerkesztés"), QStringLiteral("Alkalmazott"));
+const TorzsBeallitas TorzsAlkalmazottBeallitas = egyMezos(
+    QStringLiteral("alkalmazott"), QStringLiteral("Alkalmazottak"), QStringLiteral("alkalmazott"),
+    QStringLiteral("Töröl"), QStringLiteral("Alkalmazott szerkesztés"), QStringLiteral("Alkalmazott"));
 const TorzsBeallitas TorzsTipusBeallitas =
     egyMezos(QStringLiteral("tipus"), QStringLiteral("Típusok"), QStringLiteral("típus"),
              QStringLiteral("Sor törlése"), QStringLiteral("Típus szerkesztés"), QStringLiteral("Tipus"));

@@ -69,7 +69,8 @@ TEST_P(TorzsSzerkeszt, NewRowIsSavedAndBecomesTheCurrentRowInNameOrder) {
         EXPECT_EQ(d.DBEdits[0]->text(), "");
         gepel(d.DBEdits[0], gepelt);
         EXPECT_EQ(d.DBEdits[0]->text(), tarolt(gepelt));
-        for (int i = 1; i < d.DBEdits.size(); ++i) gepel(d.DBEdits[i], QStringLiteral("%1").arg(i));
+        for (int i = 1; i < d.DBEdits.size(); ++i)
+            gepel(d.DBEdits[i], QStringLiteral("%1").arg(i));
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -85,7 +86,8 @@ TEST_P(TorzsSzerkeszt, NewRowIsSavedAndBecomesTheCurrentRowInNameOrder) {
     // Every further field of the client dialog went into its own field.
     const int kulcs = w->aktualisKod();
     for (int i = 1; i < b().mezok.size(); ++i)
-        EXPECT_EQ(ertek(kulcs, b().mezok[i].mezo).toString(), QString::number(i)) << b().mezok[i].mezo.toStdString();
+        EXPECT_EQ(ertek(kulcs, b().mezok[i].mezo).toString(), QString::number(i))
+            << b().mezok[i].mezo.toStdString();
 }
 
 TEST_P(TorzsSzerkeszt, ChangedRowKeepsItsKeyAndMovesToItsPlace) {
@@ -163,7 +165,8 @@ TEST_P(TorzsSzerkeszt, RefusedNewRowKeepsTheDialogOpenWithTheTypedText) {
             QTest::mouseClick(d.btnOK, Qt::LeftButton);
             EXPECT_TRUE(d.isVisible());
             ASSERT_EQ(dialogs.texts(ui::UzenetFajta::Hiba).size(), 1);
-            EXPECT_TRUE(dialogs.texts(ui::UzenetFajta::Hiba)[0].startsWith("Hiányos, vagy hibás adatmegadás\r\n"));
+            EXPECT_TRUE(
+                dialogs.texts(ui::UzenetFajta::Hiba)[0].startsWith("Hiányos, vagy hibás adatmegadás\r\n"));
             EXPECT_GT(dialogs.texts(ui::UzenetFajta::Hiba)[0].size(), 35);
             EXPECT_EQ(w->Table1()->state(), data::Table::State::Insert);
             if (d.DBEdits.size() > 1) {
@@ -204,8 +207,10 @@ TEST_P(TorzsSzerkeszt, RowChangedByAnotherProgramIsRefusedAndCancelKeepsTheirCha
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.DBEdits[0]->text(), tarolt("Bertalan"));
         EXPECT_EQ(w->Table1()->state(), data::Table::State::Edit);
-        EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Hiba),
-                  QStringList{"Hiányos, vagy hibás adatmegadás\r\nA sort időközben egy másik felhasználó módosította."});
+        EXPECT_EQ(
+            dialogs.texts(ui::UzenetFajta::Hiba),
+            QStringList{
+                "Hiányos, vagy hibás adatmegadás\r\nA sort időközben egy másik felhasználó módosította."});
         QTest::mouseClick(d.btnMegsem, Qt::LeftButton);
     });
     w->aSzerkeszt->trigger();

@@ -105,8 +105,10 @@ TEST_P(TorzsLista, ConfigurationNamesTheRealFields) {
     data::Table t(tdb.db(), b().tabla);
     t.open();
     EXPECT_NO_THROW(t.fieldDef(b().kulcsMezo));
-    for (const TorzsOszlop& o : b().oszlopok) EXPECT_NO_THROW(t.fieldDef(o.mezo)) << o.mezo.toStdString();
-    for (const TorzsMezo& f : b().mezok) EXPECT_NO_THROW(t.fieldDef(f.mezo)) << f.mezo.toStdString();
+    for (const TorzsOszlop& o : b().oszlopok)
+        EXPECT_NO_THROW(t.fieldDef(o.mezo)) << o.mezo.toStdString();
+    for (const TorzsMezo& f : b().mezok)
+        EXPECT_NO_THROW(t.fieldDef(f.mezo)) << f.mezo.toStdString();
     EXPECT_EQ(b().szerkesztoNev, b().ablakNev + "_Szerkeszt");
     EXPECT_EQ(b().nagybetus, &b() == &TorzsTaroloBeallitas);
     EXPECT_EQ(b().racsFokusz, &b() == &TorzsTaroloBeallitas);
@@ -141,7 +143,8 @@ TEST_P(TorzsLista, PickReturnsTheChosenKeyAndName) {
 }
 
 TEST_P(TorzsLista, UnknownKeyStartsOnTheFirstRowInHungarianOrder) {
-    for (const char* n : {"Zoltán", "Álmos", "Csaba", "Abigél", "Cecil", "Ádám Béla"}) sor(QString::fromUtf8(n));
+    for (const char* n : {"Zoltán", "Álmos", "Csaba", "Abigél", "Cecil", "Ádám Béla"})
+        sor(QString::fromUtf8(n));
     const int torolt = sor(QStringLiteral("Törölt"));
     {
         data::Table t(tdb.db(), b().tabla);
@@ -168,7 +171,7 @@ TEST_P(TorzsLista, UnknownKeyStartsOnTheFirstRowInHungarianOrder) {
 TEST_P(TorzsLista, AcceptingAnEmptyListGivesZeroAndEmptyName) {
     listan([](Tfrm_Torzs& w) {
         EXPECT_EQ(w.DBGrid1->model()->rowCount(), 0);
-        dupla(w, -1);  // double-click on the empty grid accepts
+        dupla(w, -1); // double-click on the empty grid accepts
     });
     QString nev = QStringLiteral("régi");
     EXPECT_EQ(GetParam().mutatNevvel(tdb.db(), 3, true, nev, nullptr), 0);
@@ -183,10 +186,8 @@ TEST_P(TorzsLista, ClosingWithoutAcceptGivesMinusOneAndLeavesTheName) {
     const std::function<void(Tfrm_Torzs&)> modok[] = {
         [](Tfrm_Torzs& w) { QTest::keyClick(w.DBGrid1, Qt::Key_Escape); },
         [](Tfrm_Torzs& w) { QTest::keyClick(w.Edit1, Qt::Key_Escape); },
-        [](Tfrm_Torzs& w) {
-            QTest::mouseClick(w.ToolBar1->widgetForAction(w.aBezar), Qt::LeftButton);
-        },
-        [](Tfrm_Torzs& w) { w.close(); },  // the close box
+        [](Tfrm_Torzs& w) { QTest::mouseClick(w.ToolBar1->widgetForAction(w.aBezar), Qt::LeftButton); },
+        [](Tfrm_Torzs& w) { w.close(); }, // the close box
     };
     for (const auto& mod : modok) {
         listan([&](Tfrm_Torzs& w) {
@@ -225,7 +226,7 @@ TEST_P(TorzsLista, MaintenanceNeverAcceptsAndDoubleClickEdits) {
         dupla(w, 1);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.Table1()->state(), data::Table::State::Browse);
-        w.aElfogad->trigger();  // disabled: nothing happens
+        w.aElfogad->trigger(); // disabled: nothing happens
         EXPECT_TRUE(w.isVisible());
         QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
     });
@@ -235,7 +236,8 @@ TEST_P(TorzsLista, MaintenanceNeverAcceptsAndDoubleClickEdits) {
 }
 
 TEST_P(TorzsLista, QuickSearchFollowsHungarianOrderAndIgnoresCase) {
-    for (const char* n : {"Zoltán", "Álmos", "Csaba", "Abigél", "Cecil", "Ádám Béla"}) sor(QString::fromUtf8(n));
+    for (const char* n : {"Zoltán", "Álmos", "Csaba", "Abigél", "Cecil", "Ádám Béla"})
+        sor(QString::fromUtf8(n));
     auto w = ablak();
     w->Edit1->setFocus();
     gepel(w->Edit1, QStringLiteral("á"));
@@ -243,7 +245,7 @@ TEST_P(TorzsLista, QuickSearchFollowsHungarianOrderAndIgnoresCase) {
     EXPECT_EQ(racsSor(*w), 1);
     gepel(w->Edit1, QStringLiteral("l"));
     EXPECT_EQ(w->aktualisNev(), "Álmos");
-    gepel(w->Edit1, QStringLiteral("x"));  // no name begins with "álx": the row stays
+    gepel(w->Edit1, QStringLiteral("x")); // no name begins with "álx": the row stays
     EXPECT_EQ(w->aktualisNev(), "Álmos");
     w->Edit1->setText(QStringLiteral("CS"));
     EXPECT_EQ(w->aktualisNev(), "Csaba");
@@ -273,7 +275,8 @@ TEST_P(TorzsLista, QuickSearchFollowsHungarianOrderAndIgnoresCase) {
 }
 
 TEST_P(TorzsLista, EnterInTheSearchBoxOfAPickerAcceptsTheFoundRow) {
-    for (const char* n : {"Abigél", "Ádám Béla", "Álmos"}) sor(QString::fromUtf8(n));
+    for (const char* n : {"Abigél", "Ádám Béla", "Álmos"})
+        sor(QString::fromUtf8(n));
     listan([](Tfrm_Torzs& w) {
         w.Edit1->setFocus();
         gepel(w.Edit1, QStringLiteral("ál"));
@@ -336,7 +339,7 @@ TEST_P(TorzsLista, WithoutTheRightNothingChangesButPickingWorks) {
         w.aUj->trigger();
         EXPECT_EQ(QApplication::activeModalWidget(), &w);
         EXPECT_EQ(w.Table1()->state(), data::Table::State::Browse);
-        dupla(w, 1);  // picks, needs no right
+        dupla(w, 1); // picks, needs no right
     });
     QString nev;
     EXPECT_EQ(GetParam().mutatNevvel(tdb.db(), -1, true, nev, nullptr), bela);
@@ -387,7 +390,7 @@ TEST_P(TorzsLista, DeleteInAnEmptyListOnlySaysSo) {
 TEST_P(TorzsLista, FailuresOfACommandShowInTheGeneralBox) {
     sor(QStringLiteral("Béla"));
     auto w = ablak();
-    tdb.db().close();  // the table cannot be written any more
+    tdb.db().close(); // the table cannot be written any more
     dialogs.answers = {true};
     w->aTorol->trigger();
     EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Altalanos).size(), 1);

@@ -86,7 +86,8 @@ protected:
         t.setIndexFieldNames(b().nevMezo);
         t.open();
         QStringList out;
-        for (int i = 0; i < t.recordCount(); ++i) out << t.valueAt(i, b().nevMezo).toString();
+        for (int i = 0; i < t.recordCount(); ++i)
+            out << t.valueAt(i, b().nevMezo).toString();
         return out;
     }
 
@@ -141,7 +142,8 @@ protected:
     static QStringList racsNevek(const Tfrm_Torzs& w) {
         QStringList out;
         const QAbstractItemModel* m = w.DBGrid1->model();
-        for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString();
         return out;
     }
 
