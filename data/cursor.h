@@ -21,8 +21,7 @@ public:
 
     virtual bool isOpen() const = 0;
     virtual int recordCount() const = 0;
-    // 0-based position of the current row, -1 when the row set is empty (or during insert
-    // of a row that is not yet stored).
+    // 0-based position of the current row, -1 when the row set is empty.
     virtual int position() const = 0;
     int recNo() const { return position() + 1; }
     // Moves the current row; the position is clamped to the rows there are.

@@ -22,7 +22,6 @@ public:
     QString tableName() const;  // bare name
     void setReadOnly(bool readOnly);
     bool readOnly() const;
-    void setExclusive(bool exclusive);
     // Orders by the index on that field; empty = primary key. DbError when no index covers it.
     // The current row stays current.
     void setIndexFieldNames(const QString& field);
@@ -49,7 +48,9 @@ public:
     void refresh();
 
     State state() const;
-    void insert();  // new empty row; not in the id list until posted
+    // New empty row; it joins the row list (at its place in the order) when posted. The
+    // position stays where it was, so a cancel returns to the same row.
+    void insert();
     void edit();    // current row into editing; on an empty row set starts an insert
     // Stores the row. Validates widths and types first (Hungarian message). An update that
     // would overwrite another program's change since the row was read is refused:

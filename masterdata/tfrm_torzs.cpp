@@ -249,7 +249,11 @@ bool Tfrm_Torzs::eventFilter(QObject* watched, QEvent* event) {
         OszlopSzelesseg();
     } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         // Also on the empty area below the rows: an empty picker still accepts (key 0).
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) {
+            // The row under the mouse, even when no press came first to select it.
+            const QModelIndex ix = DBGrid1->indexAt(me->position().toPoint());
+            if (ix.isValid() && ix != DBGrid1->currentIndex()) DBGrid1->setCurrentIndex(ix);
             DBGrid1DblClick();
             return true;
         }

@@ -9,6 +9,13 @@ using namespace torzsteszt;
 
 namespace {
 
+// The widget Tab moves to: labels sit in the focus chain too but take no focus.
+QWidget* nextTabStop(QWidget* w) {
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled()) return n;
+    return nullptr;
+}
+
 class TorzsSzerkeszt : public TorzsTeszt {
 protected:
     // Text typed into the name field and how it must be stored.
@@ -34,10 +41,10 @@ TEST_P(TorzsSzerkeszt, DialogFieldsAndButtonsAreAsDescribed) {
                 EXPECT_EQ(d.Cimkek[i]->text(), b().mezok[i].cimke);
                 EXPECT_EQ(d.Cimkek[i]->buddy(), d.DBEdits[i]);
                 EXPECT_EQ(d.DBEdits[i]->maxLength(), t.fieldDef(b().mezok[i].mezo).width);
-                EXPECT_EQ(d.DBEdits[i]->nextInFocusChain(),
+                EXPECT_EQ(nextTabStop(d.DBEdits[i]),
                           i + 1 < d.DBEdits.size() ? static_cast<QWidget*>(d.DBEdits[i + 1]) : d.btnOK);
             }
-            EXPECT_EQ(d.btnOK->nextInFocusChain(), d.btnMegsem);
+            EXPECT_EQ(nextTabStop(d.btnOK), d.btnMegsem);
             EXPECT_EQ(d.btnOK->text(), "OK");
             EXPECT_EQ(d.btnMegsem->text(), "Mégsem");
             EXPECT_FALSE(d.btnOK->isDefault());
@@ -57,7 +64,7 @@ TEST_P(TorzsSzerkeszt, DialogFieldsAndButtonsAreAsDescribed) {
         &nyitva);
     w->aUj->trigger();
     EXPECT_TRUE(nyitva);
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().join(" | ").toStdString();
 }
 
 TEST_P(TorzsSzerkeszt, NewRowIsSavedAndBecomesTheCurrentRowInNameOrder) {
@@ -76,7 +83,7 @@ TEST_P(TorzsSzerkeszt, NewRowIsSavedAndBecomesTheCurrentRowInNameOrder) {
         EXPECT_EQ(d.result(), QDialog::Accepted);
     });
     QTest::keyClick(w->DBGrid1, Qt::Key_Insert);
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().join(" | ").toStdString();
     EXPECT_EQ(nevek(), (QStringList{"Abigél", tarolt(gepelt), "Cecil"}));
     EXPECT_EQ(w->Table1()->state(), data::Table::State::Browse);
     EXPECT_EQ(w->aktualisNev(), tarolt(gepelt));
@@ -148,7 +155,7 @@ TEST_P(TorzsSzerkeszt, CancelLeavesTheTableAsItWas) {
             EXPECT_EQ(racsNevek(*w), (QStringList{"Abigél", "Béla"}));
         }
     }
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().join(" | ").toStdString();
 }
 
 TEST_P(TorzsSzerkeszt, RefusedNewRowKeepsTheDialogOpenWithTheTypedText) {
@@ -220,12 +227,13 @@ TEST_P(TorzsSzerkeszt, RowChangedByAnotherProgramIsRefusedAndCancelKeepsTheirCha
     EXPECT_EQ(w->aktualisNev(), "Benedek");
     szerkesztoben([](Tfrm_Torzs_Szerkeszt& d) {
         EXPECT_EQ(d.DBEdits[0]->text(), "Benedek");
+        QTest::keyClick(d.DBEdits[0], Qt::Key_End);  // the field opens with its text selected
         gepel(d.DBEdits[0], QStringLiteral(" Béla"));
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
     });
     w->aSzerkeszt->trigger();
-    EXPECT_EQ(nevek(), (QStringList{"Abigél", "Benedek" + tarolt(" Béla")}));
+    EXPECT_EQ(nevek(), (QStringList{"Abigél", tarolt("Benedek Béla")}));
 }
 
 TEST_P(TorzsSzerkeszt, EnterMovesThroughTheFieldsToOkAndSavesThere) {

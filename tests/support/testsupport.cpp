@@ -67,6 +67,7 @@ TempProgramFolders::TempProgramFolders()
     ProgramMappa = dir_.sub("program");
     AdatMappa = dir_.sub("data");
     QDir().mkpath(ProgramMappa);
+    QDir().mkpath(AdatMappa);  // start-up creates it before any window exists
     IniFajl = QDir(AdatMappa).filePath("Velmora.ini");
     Beall = TBeall{};
 }

@@ -71,7 +71,7 @@ TEST(Szoveg, KarakterCsere) {
 TEST(Szoveg, SzovegTorol) {
     EXPECT_EQ(SzovegTorol("&", "&Fájl && &Mentés"), "Fájl  Mentés");
     // A longer part loses its first character per round until it no longer occurs.
-    EXPECT_EQ(SzovegTorol("ab", "aabb"), "b");
+    EXPECT_EQ(SzovegTorol("ab", "aabb"), "bb");
     EXPECT_EQ(SzovegTorol("", "abc"), "abc");
     EXPECT_EQ(SzovegTorol("x", ""), "");
 }

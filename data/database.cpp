@@ -1,0 +1,205 @@
+#include "database.h"
+
+#include "collation.h"
+#include "schema.h"
+#include "sqlite_util.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace data {
+
+namespace {
+
+// Long enough to ride out another program's post, short enough that a user is told soon.
+constexpr int kBusyTimeoutMs = 3000;
+
+void configure(sqlite3* h) {
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(h, 1);
+    hu::registerSqlFunctions(h);
+    // Rollback journal: safe on network shares, where WAL is not.
+    sql::exec(h, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF"));
+}
+
+QString dbFile(const QString& folder) { return QDir(folder).filePath(QString::fromLatin1(Database::kFileName)); }
+
+} // namespace
+
+struct Database::Impl {
+    sqlite3* h = nullptr;
+    QString folder;
+    int txDepth = 0;
+};
+
+Database::Database(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
+
+Database::~Database() { close(); }
+
+void Database::open(const QString& folder) {
+    close();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw DbError(QStringLiteral("Nem létező adatbázis mappa: %1").arg(folder));
+    const QString file = dbFile(folder);
+    if (!QFileInfo::exists(file)) throw DbError(QStringLiteral("A mappában nincs adatbázis: %1").arg(folder));
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(h);
+        throw DbError(QStringLiteral("Az adatbázis nem nyitható meg: %1\n%2").arg(file, msg));
+    }
+    try {
+        configure(h);
+        // Reading the schema proves the file is a database and not some other file.
+        sql::scalarInt(h, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const DbError& e) {
+        sqlite3_close(h);
+        throw DbError(QStringLiteral("Az adatbázis nem nyitható meg: %1\n%2").arg(file, e.message()));
+    }
+    d->h = h;
+    d->folder = folder;
+}
+
+void Database::close() {
+    if (!d->h) return;
+    sqlite3_close_v2(d->h);
+    d->h = nullptr;
+    d->folder.clear();
+    d->txDepth = 0;
+}
+
+bool Database::isOpen() const { return d->h != nullptr; }
+QString Database::folder() const { return d->folder; }
+sqlite3* Database::handle() const { return d->h; }
+
+bool Database::exists(const QString& folder) { return !folder.isEmpty() && QFileInfo(dbFile(folder)).isFile(); }
+
+void Database::create(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw DbError(QStringLiteral("Nem létező adatbázis mappa: %1").arg(folder));
+    const QString file = dbFile(folder);
+    if (QFileInfo::exists(file)) throw DbError(QStringLiteral("A mappában már van adatbázis: %1").arg(folder));
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &h,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(h);
+        throw DbError(QStringLiteral("Az adatbázis nem hozható létre: %1\n%2").arg(file, msg));
+    }
+    try {
+        configure(h);
+        sql::exec(h, QStringLiteral("BEGIN IMMEDIATE"));
+        for (const TableDef& t : schema())
+            for (const QString& s : createStatements(t)) sql::exec(h, s);
+        sql::exec(h, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+        sql::exec(h, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_close(h);
+        QFile::remove(file);  // a half-made database is worse than none
+        throw;
+    }
+    sqlite3_close(h);
+}
+
+void Database::addInitialRows(const QString& ownerName) {
+    Transaction tx(*this);
+    sql::Stmt a(d->h, QStringLiteral("INSERT INTO beallit (vanbelep) VALUES ('N')"));
+    a.run();
+    sql::Stmt b(d->h, QStringLiteral("INSERT INTO tulajdonos (tulajdonos) VALUES (?)"));
+    b.bindText(1, ownerName);
+    b.run();
+    sql::Stmt c(d->h, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
+                                     "torzsszerkeszt) VALUES ('rendszergazda', 'Rendszergazda', 'kelvoru', 'I', 'I')"));
+    c.run();
+    tx.commit();
+    for (const char* t : {"beallit", "tulajdonos", "felhasznalo"}) noteChange(QString::fromLatin1(t));
+}
+
+QStringList Database::tableNames() const {
+    if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
+    sql::Stmt st(d->h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                      "ORDER BY rowid"));
+    QStringList out;
+    while (st.step()) out << st.columnText(0);
+    return out;
+}
+
+QStringList Database::fieldNames(const QString& table) const {
+    if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
+    sql::Stmt st(d->h, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
+    st.bindText(1, bareTableName(table));
+    QStringList out;
+    while (st.step()) out << st.columnText(0);
+    if (out.isEmpty()) throw DbError(QStringLiteral("A tábla nem létezik: %1").arg(table));
+    return out;
+}
+
+void Database::snapshot(const QString& targetFile) const {
+    if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(targetFile.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(target);
+        throw DbError(msg);
+    }
+    sqlite3_backup* b = sqlite3_backup_init(target, "main", d->h, "main");
+    if (!b) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(target));
+        sqlite3_close(target);
+        throw DbError(msg);
+    }
+    // One step copies everything under one read lock: a consistent picture.
+    rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        sqlite3_close(target);
+        QFile::remove(targetFile);
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) throw DbError(sql::lockedMessage());
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    sqlite3_close(target);
+}
+
+void Database::exec(const QString& sqlText) {
+    if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
+    sql::exec(d->h, sqlText);
+}
+
+void Database::noteChange(const QString& table) {
+    ++changeCounter_;
+    emit tableChanged(bareTableName(table));
+}
+
+bool Database::inTransaction() const { return d->txDepth > 0; }
+
+Database::Transaction::Transaction(Database& db) : db_(db) {
+    if (!db.d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
+    if (db.d->txDepth == 0) {
+        // IMMEDIATE takes the write lock now, so two programs never both read and then both write.
+        sql::exec(db.d->h, QStringLiteral("BEGIN IMMEDIATE"));
+        owner_ = true;
+    }
+    ++db.d->txDepth;
+}
+
+Database::Transaction::~Transaction() {
+    if (!done_) {
+        --db_.d->txDepth;
+        if (owner_ && db_.d->h && !sqlite3_get_autocommit(db_.d->h)) sqlite3_exec(db_.d->h, "ROLLBACK", nullptr, nullptr, nullptr);
+        // A rolled-back change may have been seen by cursors already.
+        if (owner_) db_.noteChange(QString());
+    }
+}
+
+void Database::Transaction::commit() {
+    if (done_) return;
+    if (owner_) sql::exec(db_.d->h, QStringLiteral("COMMIT"));
+    done_ = true;
+    --db_.d->txDepth;
+}
+
+} // namespace data

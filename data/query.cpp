@@ -1,0 +1,220 @@
+#include "query.h"
+
+#include "database.h"
+#include "sqlite_util.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <vector>
+
+namespace data {
+
+namespace {
+
+using Row = QVector<QVariant>;
+
+// The statement as SQLite takes it: blanks and one closing ";" trimmed, and the old
+// fixed-width CHAR(n) column of ALTER TABLE ... ADD given the width check our tables use.
+QString prepareText(const QString& text) {
+    QString s = text.trimmed();
+    while (s.endsWith(QLatin1Char(';'))) {
+        s.chop(1);
+        s = s.trimmed();
+    }
+    static const QRegularExpression addChar(
+        QStringLiteral("^(\\s*ALTER\\s+TABLE\\s+\\S+\\s+ADD\\s+)(?:COLUMN\\s+)?(\\w+)\\s+(?:VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = addChar.match(s);
+    if (m.hasMatch())
+        s = QStringLiteral("%1COLUMN %2 TEXT CHECK(length(%2) <= %3)").arg(m.captured(1), m.captured(2), m.captured(3));
+    return s;
+}
+
+} // namespace
+
+struct Query::Impl {
+    explicit Impl(Database& d) : db(d) {}
+    Database& db;
+    QString sql;
+    QHash<QString, QVariant> params;  // lower-case name without the colon
+    bool open = false;
+    std::vector<Row> rows;
+    QVector<FieldDef> fields;
+    int pos = -1;
+
+    sqlite3* h() const {
+        sqlite3* p = db.handle();
+        if (!p) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
+        return p;
+    }
+
+    void prepare(sql::Stmt& st) {
+        const QString text = prepareText(sql);
+        if (text.isEmpty()) throw DbError(QStringLiteral("Üres SQL utasítás."));
+        QByteArray tail;
+        st.prepare(h(), text.toUtf8(), &tail);
+        if (!st.isValid()) throw DbError(QStringLiteral("Üres SQL utasítás."));
+        if (!tail.trimmed().isEmpty())
+            throw DbError(QStringLiteral("Egyszerre csak egy SQL utasítás futtatható."));
+        for (int i = 1; i <= st.paramCount(); ++i) {
+            const char* raw = sqlite3_bind_parameter_name(st.get(), i);
+            const QString name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+            if (name.isEmpty() || !params.contains(name))
+                throw DbError(QStringLiteral("Hiányzó paraméter: %1").arg(raw ? QString::fromUtf8(raw) : QString::number(i)));
+            st.bindVariant(i, params.value(name));
+        }
+    }
+
+    int fieldIndex(const QString& name) const {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+    int fieldIndexOrThrow(const QString& name) const {
+        const int i = fieldIndex(name);
+        if (i < 0) throw DbError(QStringLiteral("Nincs ilyen mező: %1").arg(name));
+        return i;
+    }
+};
+
+Query::Query(Database& db, QObject* parent) : Cursor(parent), d(std::make_unique<Impl>(db)) {}
+
+Query::~Query() = default;
+
+void Query::setSql(const QString& sql) {
+    close();
+    d->sql = sql;
+}
+
+QString Query::sql() const { return d->sql; }
+
+void Query::setParam(const QString& name, const QVariant& value) {
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1Char(':'))) n.remove(0, 1);
+    d->params.insert(n.toLower(), value);
+}
+
+void Query::open() {
+    close();
+    sql::Stmt st;
+    d->prepare(st);
+    const int n = st.columnCount();
+    if (n == 0) throw DbError(QStringLiteral("Az utasítás nem ad vissza sorokat."));
+    QVector<FieldDef> fields;
+    for (int c = 0; c < n; ++c) {
+        FieldDef f{QString::fromUtf8(sqlite3_column_name(st.get(), c)), FieldType::Text, 0, {}};
+        // A column read straight from a table keeps that field's type, width and label.
+        const char* table = sqlite3_column_table_name(st.get(), c);
+        const char* origin = sqlite3_column_origin_name(st.get(), c);
+        if (table && origin) {
+            if (const TableDef* t = findTable(QString::fromUtf8(table)))
+                if (const FieldDef* src = t->field(QString::fromUtf8(origin))) {
+                    f.type = src->type;
+                    f.width = src->width;
+                    if (f.name.compare(src->name, Qt::CaseInsensitive) == 0) f.label = src->label;
+                }
+        }
+        fields << f;
+    }
+    std::vector<Row> rows;
+    QVector<bool> sawInteger(n, false), sawText(n, false);
+    while (st.step()) {
+        Row r(n);
+        for (int c = 0; c < n; ++c) {
+            QVariant v = st.columnVariant(c);
+            if (!v.isNull()) {
+                switch (fields[c].type) {
+                case FieldType::Date: {
+                    const QDate dt = QDate::fromString(v.toString(), Qt::ISODate);
+                    if (dt.isValid()) v = dt;
+                    break;
+                }
+                case FieldType::AutoInc:
+                case FieldType::Integer:
+                    break;
+                case FieldType::Text:
+                case FieldType::Memo:
+                    if (v.metaType().id() == QMetaType::LongLong) sawInteger[c] = true;
+                    else sawText[c] = true;
+                    break;
+                }
+            }
+            r[c] = v;
+        }
+        rows.push_back(std::move(r));
+    }
+    // Computed columns (count(*), sums) are numbers.
+    for (int c = 0; c < n; ++c)
+        if (fields[c].type == FieldType::Text && fields[c].width == 0 && sawInteger[c] && !sawText[c])
+            fields[c].type = FieldType::Integer;
+    d->fields = fields;
+    d->rows = std::move(rows);
+    d->open = true;
+    d->pos = d->rows.empty() ? -1 : 0;
+    eof_ = bof_ = d->rows.empty();
+    notifyReset();
+    notifyScroll();
+}
+
+void Query::close() {
+    if (!d->open) return;
+    d->open = false;
+    d->rows.clear();
+    d->fields.clear();
+    d->pos = -1;
+    eof_ = bof_ = true;
+    notifyReset();
+}
+
+bool Query::isOpen() const { return d->open; }
+
+int Query::execute() {
+    close();
+    sql::Stmt st;
+    d->prepare(st);
+    sqlite3* h = d->h();
+    const int before = sqlite3_total_changes(h);
+    st.run();
+    const int changed = sqlite3_changes(h);
+    if (sqlite3_total_changes(h) != before) d->db.noteChange(QString());
+    return sqlite3_total_changes(h) == before ? 0 : changed;
+}
+
+int Query::recordCount() const { return d->open ? int(d->rows.size()) : 0; }
+int Query::position() const { return d->open ? d->pos : -1; }
+
+void Query::moveTo(int pos) {
+    const int n = recordCount();
+    if (n == 0) {
+        d->pos = -1;
+        eof_ = bof_ = true;
+        return;
+    }
+    const int p = std::clamp(pos, 0, n - 1);
+    eof_ = bof_ = false;
+    if (p == d->pos) return;
+    d->pos = p;
+    notifyScroll();
+}
+
+QVariant Query::value(const QString& field) const {
+    const int i = d->fieldIndexOrThrow(field);
+    if (!d->open || d->pos < 0) return {};
+    return d->rows[size_t(d->pos)][i];
+}
+
+QVariant Query::valueAt(int pos, const QString& field) const {
+    const int i = d->fieldIndexOrThrow(field);
+    if (!d->open || pos < 0 || pos >= int(d->rows.size())) return {};
+    return d->rows[size_t(pos)][i];
+}
+
+QStringList Query::fieldNames() const {
+    QStringList out;
+    for (const auto& f : d->fields) out << f.name;
+    return out;
+}
+
+FieldDef Query::fieldDef(const QString& field) const { return d->fields[d->fieldIndexOrThrow(field)]; }
+
+} // namespace data
