@@ -82,7 +82,7 @@ void Database::create(const QString& folder) {
     if (QFileInfo::exists(file)) throw DbError(QStringLiteral("A mappában már van adatbázis: %1").arg(folder));
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &h,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(h);

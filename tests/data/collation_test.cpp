@@ -1,0 +1,145 @@
+// Hungarian ordering and letter case, in C++ and inside SQLite (collation HU, upper, lower,
+// hu_prefix), which must agree: the indexes order by one, the cursors compare with the other.
+#include "data/collation.h"
+#include "data/hungarian.h"
+#include "dbhelpers.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+struct Less {
+    const char* a;
+    const char* b;
+};
+
+// Each pair is a < b in the Hungarian alphabet: the double letters are letters of their own,
+// after the single one, and an accent weighs less than any letter.
+const Less kAlphabet[] = {
+    {"cz", "cs"}, {"cs", "d"},       {"czz", "csa"},  {"gz", "gy"},       {"gy", "h"},      {"nz", "ny"},
+    {"sz", "t"},  {"sv", "sz"},      {"zz", "zs"},    {"o", "ö"},         {"oz", "ö"},      {"ö", "p"},
+    {"u", "ü"},   {"uz", "ü"},       {"ü", "v"},      {"a", "á"},         {"ába", "abc"},   {"e", "é"},
+    {"éa", "eb"}, {"Zebra", "zsák"}, {"korz", "kör"}, {"Cukor", "csiga"}, {"alma", "Álom"}, {"ő", "p"},
+};
+
+TEST(HungarianCollation, OrdersByTheHungarianAlphabet) {
+    for (const auto& c : kAlphabet) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_LT(data::compareHu(a, b), 0) << c.a << " < " << c.b;
+        EXPECT_GT(data::compareHu(b, a), 0) << c.b << " > " << c.a;
+        // The sort key and the UTF-8 comparison feed the index and the SQL collation.
+        EXPECT_LT(data::hu::sortKey(a), data::hu::sortKey(b)) << c.a << " < " << c.b;
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        EXPECT_LT(data::hu::compareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size())), 0)
+            << c.a << " < " << c.b;
+    }
+}
+
+TEST(HungarianCollation, IgnoresLetterCaseButNotAccents) {
+    const std::pair<const char*, const char*> same[] = {{"ABC", "abc"},     {"Árvíz", "ÁRVÍZ"}, {"őz", "ŐZ"},
+                                                        {"csiga", "CSIGA"}, {"Csiga", "csiga"}, {"", ""}};
+    for (const auto& [a, b] : same) {
+        EXPECT_EQ(data::compareHu(QString::fromUtf8(a), QString::fromUtf8(b)), 0) << a << " = " << b;
+        EXPECT_EQ(data::hu::sortKey(QString::fromUtf8(a)), data::hu::sortKey(QString::fromUtf8(b))) << a;
+    }
+    const std::pair<const char*, const char*> differ[] = {{"arviz", "árvíz"}, {"ö", "ő"}, {"u", "ú"}};
+    for (const auto& [a, b] : differ)
+        EXPECT_NE(data::compareHu(QString::fromUtf8(a), QString::fromUtf8(b)), 0) << a << " vs " << b;
+}
+
+TEST(HungarianCollation, SortsAWordListLikeADictionary) {
+    QStringList words = {"Zebra", "csiga", "Cukor", "dinnye", "alma", "Álom", "öröm",  "Oroszlán",
+                         "gyár",  "Gumi",  "szél",  "Sas",    "zsír", "ügy",  "Uborka"};
+    const QStringList expected = {"alma", "Álom", "Cukor", "csiga",  "dinnye", "Gumi",  "gyár", "Oroszlán",
+                                  "öröm", "Sas",  "szél",  "Uborka", "ügy",    "Zebra", "zsír"};
+    std::sort(words.begin(), words.end(),
+              [](const QString& a, const QString& b) { return data::compareHu(a, b) < 0; });
+    EXPECT_EQ(words, expected);
+}
+
+TEST(HungarianCase, UpperAndLowerMapEveryAccentedLetter) {
+    const QString lower = QString::fromUtf8("árvíztűrő tükörfúrógép éáőűöüóúí");
+    const QString upper = QString::fromUtf8("ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP ÉÁŐŰÖÜÓÚÍ");
+    EXPECT_EQ(data::upperHu(lower), upper);
+    EXPECT_EQ(data::lowerHu(upper), lower);
+    EXPECT_EQ(data::upperHu(QString()), QString());
+    EXPECT_EQ(data::upperHu(QStringLiteral("a1-b_2%")), QStringLiteral("A1-B_2%"));
+
+    const QByteArray u = data::hu::upperUtf8(lower.toUtf8().constData(), int(lower.toUtf8().size()));
+    EXPECT_EQ(QString::fromUtf8(u), upper);
+    const QByteArray l = data::hu::lowerUtf8(upper.toUtf8().constData(), int(upper.toUtf8().size()));
+    EXPECT_EQ(QString::fromUtf8(l), lower);
+}
+
+TEST(HungarianCase, PrefixTestIgnoresCaseOnly) {
+    struct Case {
+        const char* text;
+        const char* prefix;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"ABszolút", "ab", true}, {"aBc", "AB", true},  {"Árvíz", "ár", true}, {"ŐRZŐ", "őr", true},
+        {"Árvíz", "ar", false},   {"ab", "abc", false}, {"xab", "ab", false},  {"bármi", "", true},
+        {"ö", "ő", false},        {"ŰR", "űr", true},
+    };
+    for (const auto& c : cases) {
+        const QString t = QString::fromUtf8(c.text), p = QString::fromUtf8(c.prefix);
+        EXPECT_EQ(data::startsWithHu(t, p), c.starts) << c.text << " / " << c.prefix;
+        const QByteArray tu = t.toUtf8(), pu = p.toUtf8();
+        EXPECT_EQ(data::hu::startsWithUtf8(tu.constData(), int(tu.size()), pu.constData(), int(pu.size())),
+                  c.starts)
+            << c.text << " / " << c.prefix;
+    }
+}
+
+TEST(HungarianCase, CharCountCountsCharactersNotBytes) {
+    EXPECT_EQ(data::hu::charCount(QString::fromUtf8("őőő")), 3);
+    EXPECT_EQ(data::hu::charCount(QString()), 0);
+    EXPECT_EQ(data::hu::charCount(QString::fromUtf8("a\U0001F600b")), 3); // outside the BMP
+}
+
+// The same rules inside SQLite, as every connection registers them.
+class HungarianSql : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
+        data::hu::registerSqlFunctions(h);
+        dbtest::run(h, "CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT)");
+    }
+    void TearDown() override { sqlite3_close(h); }
+    void fill(const QStringList& values) {
+        for (const QString& v : values)
+            dbtest::run(h, "INSERT INTO t (s) VALUES (" + dbtest::lit(v) + ")");
+    }
+    sqlite3* h = nullptr;
+};
+
+TEST_F(HungarianSql, CollationHuOrdersAnIndexLikeCompareHu) {
+    const QStringList words = {"Zebra", "csiga", "Cukor", "dinnye", "alma", "Álom", "öröm", "Oroszlán"};
+    fill(words);
+    dbtest::run(h, "CREATE INDEX t_s ON t (s COLLATE HU)");
+    QStringList expected = words;
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return data::compareHu(a, b) < 0; });
+    EXPECT_EQ(dbtest::column(h, "SELECT s FROM t ORDER BY s COLLATE HU"), expected);
+    EXPECT_EQ(dbtest::column(h, "SELECT s FROM t INDEXED BY t_s ORDER BY s COLLATE HU"), expected);
+    // Equality under the collation ignores case only.
+    EXPECT_EQ(dbtest::scalar(h, "SELECT count(*) FROM t WHERE s = 'CSIGA' COLLATE HU").toLongLong(), 1);
+    EXPECT_EQ(dbtest::scalar(h, "SELECT count(*) FROM t WHERE s = 'orom' COLLATE HU").toLongLong(), 0);
+}
+
+TEST_F(HungarianSql, UpperLowerAndPrefixFunctions) {
+    EXPECT_EQ(dbtest::scalar(h, "SELECT upper('árvíztűrő tükörfúrógép')").toString(),
+              QString::fromUtf8("ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"));
+    EXPECT_EQ(dbtest::scalar(h, "SELECT UPPER('őz')").toString(), QString::fromUtf8("ŐZ"));
+    EXPECT_EQ(dbtest::scalar(h, "SELECT lower('ÁRVÍZTŰRŐ')").toString(), QString::fromUtf8("árvíztűrő"));
+    EXPECT_TRUE(dbtest::scalar(h, "SELECT upper(NULL)").isNull());
+    EXPECT_EQ(dbtest::scalar(h, "SELECT hu_prefix('Árvíztűrő', 'ÁRV')").toLongLong(), 1);
+    EXPECT_EQ(dbtest::scalar(h, "SELECT hu_prefix('Árvíztűrő', 'arv')").toLongLong(), 0);
+    EXPECT_EQ(dbtest::scalar(h, "SELECT hu_prefix(NULL, 'a')").toLongLong(), 0);
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// The query cursor: the statements the windows issue (detailed search, notes report, loan
+// report), parameters, typed values, Hungarian UPPER and data-changing statements.
+#include "data/dberror.h"
+#include "data/hungarian.h"
+#include "data/query.h"
+#include "data/schema.h"
+#include "data/table.h"
+#include "dbhelpers.h"
+#include "support/testsupport.h"
+
+#include <QDate>
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace {
+
+using data::DbError;
+using data::Query;
+using dbtest::count;
+using dbtest::run;
+
+// The loan report's stored text; each variant appends one line.
+const char* const kLoanReport =
+    "SELECT\n"
+    " mozgas.mozgas,\n"
+    " mozgas.doksi,\n"
+    " doksi.doksi_id,\n"
+    " mozgas.dat_kiadva,\n"
+    " mozgas.dat_visszakell,\n"
+    " mozgas.dat_vissza,\n"
+    " mozgas.elv_alkalmazott,\n"
+    " a1.alkalmazott_nev AS elv_alkalmazott_nev,\n"
+    " mozgas.elv_osztaly,\n"
+    " osztaly.osztaly_nev AS elv_osztaly_nev,\n"
+    " mozgas.elv_valaki,\n"
+    " mozgas.kiad_alkalmazott,\n"
+    " a2.alkalmazott_nev AS kiad_alkalmazott_nev,\n"
+    " mozgas.vissza_alkalmazott,\n"
+    " a3.alkalmazott_nev AS vissza_alkalmazott_nev,\n"
+    " mozgas.kesz\n"
+    "FROM mozgas\n"
+    "LEFT OUTER JOIN doksi ON (mozgas.doksi = doksi.doksi)\n"
+    "LEFT OUTER JOIN alkalmazott AS a1 ON (mozgas.elv_alkalmazott = a1.alkalmazott)\n"
+    "LEFT OUTER JOIN osztaly ON (mozgas.elv_osztaly = osztaly.osztaly)\n"
+    "LEFT OUTER JOIN alkalmazott AS a2 ON (mozgas.kiad_alkalmazott = a2.alkalmazott)\n"
+    "LEFT OUTER JOIN alkalmazott AS a3 ON (mozgas.vissza_alkalmazott = a3.alkalmazott)\n";
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        run(db(),
+            QString::fromUtf8(
+                "INSERT INTO alkalmazott VALUES (1, 'Kovács Anna'), (2, 'Nagy Béla'), (3, 'Tóth Ödön')"));
+        run(db(), QString::fromUtf8("INSERT INTO osztaly VALUES (1, 'Pénzügy'), (2, 'Jogi')"));
+        run(db(),
+            QString::fromUtf8(
+                "INSERT INTO doksi (doksi, doksi_id, valtozat, tema, kulcsszavak, szerzo, figy_szoveg, "
+                "dat_be, "
+                "alkalmazott, tarolo) VALUES "
+                "(1, 'D-1', 1, 'Árvíztűrő tükörfúrógép', 'gép', 'Kiss', NULL, '2024-01-10', 1, 1), "
+                "(2, 'D-2', 2, 'turo', NULL, NULL, NULL, '2024-01-11', 2, NULL), "
+                "(3, 'D-3', 1, 'Jelentés', NULL, 'Tűrő Ágnes', NULL, NULL, 99, 2), "
+                "(4, 'A-4', 1, 'Levél', NULL, NULL, 'tűrőképesség ellenőrzése', '2024-02-01', NULL, NULL), "
+                "(5, 'B-5', 3, 'O''Brien ügye', NULL, NULL, NULL, '2024-02-02', 3, NULL)"));
+        run(db(),
+            "INSERT INTO mozgas (mozgas, doksi, dat_kiadva, dat_visszakell, dat_vissza, elv_alkalmazott, "
+            "elv_osztaly, elv_valaki, kiad_alkalmazott, vissza_alkalmazott, kesz) VALUES "
+            "(1, 1, '2024-03-01', '2024-04-01', NULL, 1, NULL, NULL, 2, NULL, 'N'), "
+            "(2, 2, '2024-03-31', '2024-04-30', '2024-04-02', NULL, 2, NULL, 3, 2, 'I'), "
+            "(3, 99, '2024-02-29', '2024-03-29', NULL, 77, NULL, NULL, 2, NULL, 'N'), "
+            "(4, 3, '2024-04-01', '2024-05-01', NULL, NULL, NULL, 'Külső Kft', 1, NULL, 'N'), "
+            "(5, 4, '2024-03-15', '2024-04-15', '2024-03-20', 3, NULL, NULL, 1, 1, 'I')");
+        run(db(), QString::fromUtf8("INSERT INTO doksi_megj (doksi_megj, doksi, datum, rovid) VALUES "
+                                    "(1, 1, '2024-01-05', 'első'), (2, 1, '2024-03-05', 'harmadik'), "
+                                    "(3, 2, '2024-02-01', 'más'), (4, 1, '2024-02-05', 'második')"));
+    }
+    data::Database& db() { return tdb.db(); }
+
+    static QStringList walk(data::Cursor& c, const QString& field) {
+        QStringList out;
+        for (c.first(); !c.eof(); c.next()) {
+            const QVariant v = c.value(field);
+            out << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        return out;
+    }
+
+    testing_support::TempDatabase tdb;
+};
+
+TEST_F(QueryTest, RunsSeveralLinesWithSemicolonAndNamesInAnyCase) {
+    Query q(db());
+    q.setSql("select DOKSI_ID, Tema\n  from Doksi\n where VALTOZAT = 1\n order by Doksi.doksi_id;\n");
+    q.open();
+    EXPECT_TRUE(q.isOpen());
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(walk(q, "doksi_id"), QStringList({"A-4", "D-1", "D-3"}));
+    EXPECT_EQ(q.value("tema").toString(), QString::fromUtf8("Jelentés")); // result names in any case too
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_EQ(q.valueAt(0, "TEMA").toString(), QString::fromUtf8("Levél"));
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_THROW(q.value("nincs"), DbError);
+    q.close();
+    EXPECT_FALSE(q.isOpen());
+}
+
+TEST_F(QueryTest, ValuesComeBackTyped) {
+    Query q(db());
+    q.setSql("SELECT doksi, dat_be, dat_be AS erkezett, valtozat AS v, tema, NULL AS semmi, count(*) AS n\n"
+             "FROM doksi WHERE doksi = 1 GROUP BY doksi");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.value("doksi").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(q.value("dat_be").typeId(), QMetaType::QDate);
+    EXPECT_EQ(q.value("dat_be").toDate(), QDate(2024, 1, 10));
+    EXPECT_EQ(q.value("erkezett").toDate(), QDate(2024, 1, 10)); // an alias is still a date
+    EXPECT_EQ(q.value("v").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(q.value("tema").typeId(), QMetaType::QString);
+    EXPECT_TRUE(q.value("semmi").isNull());
+    EXPECT_EQ(q.value("n").toLongLong(), 1);
+    EXPECT_EQ(q.fieldNames(), QStringList({"doksi", "dat_be", "erkezett", "v", "tema", "semmi", "n"}));
+    EXPECT_EQ(q.fieldDef("dat_be").type, data::FieldType::Date);
+}
+
+TEST_F(QueryTest, UpperTurnsHungarianAccentsIntoCapitals) {
+    Query q(db());
+    q.setSql("SELECT UPPER('árvíztűrő tükörfúrógép') AS nagy, upper(tema) AS t, lower('ŐSZ') AS kicsi\n"
+             "FROM doksi WHERE doksi = 1");
+    q.open();
+    EXPECT_EQ(q.value("nagy").toString(), QString::fromUtf8("ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"));
+    EXPECT_EQ(q.value("t").toString(), QString::fromUtf8("ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"));
+    EXPECT_EQ(q.value("kicsi").toString(), QString::fromUtf8("ősz"));
+}
+
+// The detailed search, built the way the search window builds it.
+TEST_F(QueryTest, DetailedSearchFindsTheTextAnywhereIgnoringCase) {
+    auto search = [&](const QString& text) {
+        QString p = QLatin1Char('%') + data::upperHu(text) + QLatin1Char('%');
+        p.replace(QLatin1Char('\''), QStringLiteral("''"));
+        p = QLatin1Char('\'') + p + QLatin1Char('\'');
+        Query q(db());
+        q.setSql("SELECT * FROM doksi\nWHERE (UPPER(doksi_id) LIKE " + p + ") OR (UPPER(tema) LIKE " + p +
+                 ") OR (UPPER(kulcsszavak) LIKE " + p + ") OR (UPPER(szerzo) LIKE " + p +
+                 ") OR (UPPER(figy_szoveg) LIKE " + p + ")\nORDER BY doksi_id, tema;");
+        q.open();
+        return walk(q, "doksi_id");
+    };
+    struct Case {
+        const char* text;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"tűrő", {"A-4", "D-1", "D-3"}}, // subject, warning text and author; "turo" is another word
+        {"TŰRŐ", {"A-4", "D-1", "D-3"}},
+        {"turo", {"D-2"}},
+        {"gép", {"D-1"}},
+        {"o'b", {"B-5"}},
+        {"ÜGY", {"B-5"}},
+        {"d-", {"D-1", "D-2", "D-3"}},
+        {"nincs ilyen", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(search(QString::fromUtf8(c.text)), c.found) << c.text;
+
+    Query all(db());
+    all.setSql("SELECT * FROM doksi\nORDER BY doksi_id, tema");
+    all.open();
+    EXPECT_EQ(all.fieldNames(), data::findTable("doksi")->fieldNames());
+    EXPECT_EQ(walk(all, "doksi_id"), QStringList({"A-4", "B-5", "D-1", "D-2", "D-3"}));
+}
+
+TEST_F(QueryTest, NotesReportTakesAnIntegerParameter) {
+    Query q(db());
+    q.setSql("SELECT\n doksi_megj.*,\n doksi.doksi_id,\n doksi.tema\nFROM doksi_megj\n"
+             " INNER JOIN doksi ON (doksi_megj.doksi = doksi.doksi)\nWHERE doksi_megj.doksi = :pdoksi\n"
+             "ORDER BY doksi_megj.datum DESC;");
+    q.setParam("pdoksi", 1);
+    q.open();
+    EXPECT_EQ(q.fieldNames(),
+              QStringList({"doksi_megj", "doksi", "datum", "rovid", "megjegyzes", "doksi_id", "tema"}));
+    EXPECT_EQ(walk(q, "rovid"),
+              QStringList({"harmadik", QString::fromUtf8("második"), QString::fromUtf8("első")}));
+    q.first();
+    EXPECT_EQ(q.value("datum").toDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(q.value("doksi_id").toString(), QStringLiteral("D-1"));
+
+    q.close();
+    q.setParam("PDOKSI", qint64(2));
+    q.open();
+    EXPECT_EQ(walk(q, "rovid"), QStringList({QString::fromUtf8("más")}));
+    q.close();
+    q.setParam("pdoksi", 42);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 0);
+    q.first();
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(QueryTest, LoanReportVariantsJoinNamesAndKeepOrphans) {
+    struct Variant {
+        const char* line;
+        bool period;
+        QList<qint64> loans;
+    };
+    const Variant variants[] = {
+        {"WHERE dat_kiadva BETWEEN :d1 AND :d2;", true, {1, 2, 5}}, // both days included
+        {"WHERE mozgas.kesz = 'N';", false, {1, 3, 4}},
+        {"WHERE mozgas.elv_osztaly = 2;", false, {2}},
+    };
+    const QStringList names = {"mozgas",
+                               "doksi",
+                               "doksi_id",
+                               "dat_kiadva",
+                               "dat_visszakell",
+                               "dat_vissza",
+                               "elv_alkalmazott",
+                               "elv_alkalmazott_nev",
+                               "elv_osztaly",
+                               "elv_osztaly_nev",
+                               "elv_valaki",
+                               "kiad_alkalmazott",
+                               "kiad_alkalmazott_nev",
+                               "vissza_alkalmazott",
+                               "vissza_alkalmazott_nev",
+                               "kesz"};
+    // Per loan: doksi_id, elv_alkalmazott_nev, elv_osztaly_nev, kiad_alkalmazott_nev, vissza_alkalmazott_nev
+    const QMap<qint64, QStringList> joined = {
+        {1, {"D-1", QString::fromUtf8("Kovács Anna"), "<null>", QString::fromUtf8("Nagy Béla"), "<null>"}},
+        {2, {"D-2", "<null>", "Jogi", QString::fromUtf8("Tóth Ödön"), QString::fromUtf8("Nagy Béla")}},
+        {3, {"<null>", "<null>", "<null>", QString::fromUtf8("Nagy Béla"), "<null>"}},
+        {4, {"D-3", "<null>", "<null>", QString::fromUtf8("Kovács Anna"), "<null>"}},
+        {5,
+         {"A-4", QString::fromUtf8("Tóth Ödön"), "<null>", QString::fromUtf8("Kovács Anna"),
+          QString::fromUtf8("Kovács Anna")}},
+    };
+    for (const Variant& v : variants) {
+        Query q(db());
+        q.setSql(QString::fromUtf8(kLoanReport) + QString::fromUtf8(v.line));
+        if (v.period) {
+            q.setParam("d1", QDate(2024, 3, 1));
+            q.setParam("D2", QDate(2024, 3, 31));
+        }
+        q.open();
+        EXPECT_EQ(q.fieldNames(), names) << v.line;
+        QList<qint64> got;
+        for (q.first(); !q.eof(); q.next()) {
+            const qint64 key = q.value("mozgas").toLongLong();
+            got << key;
+            QStringList row;
+            for (const char* f : {"doksi_id", "elv_alkalmazott_nev", "elv_osztaly_nev",
+                                  "kiad_alkalmazott_nev", "vissza_alkalmazott_nev"}) {
+                const QVariant x = q.value(f);
+                row << (x.isNull() ? QStringLiteral("<null>") : x.toString());
+            }
+            EXPECT_EQ(row, joined.value(key)) << v.line << " loan " << key;
+            EXPECT_EQ(q.value("dat_kiadva").typeId(), QMetaType::QDate) << v.line;
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, v.loans) << v.line;
+    }
+}
+
+TEST_F(QueryTest, ExecuteReturnsTheNumberOfChangedRows) {
+    struct Case {
+        const char* sql;
+        int changed;
+    };
+    const Case cases[] = {
+        {"UPDATE doksi SET ervenyes = 'N'\nWHERE valtozat = 1;", 3},
+        {"update DOKSI set kimeno = 'I' where 1 = 0", 0},
+        {"INSERT INTO tipus (tipus_nev) VALUES ('Levél');", 1},
+        {"DELETE FROM doksi_megj WHERE doksi = 1", 3},
+        // The maintenance tool's name copy: no master row gives an empty name.
+        {"UPDATE doksi SET tarolo_nev = (SELECT tarolo_nev FROM tarolo WHERE tarolo.tarolo = doksi.tarolo)",
+         5},
+    };
+    run(db(), QString::fromUtf8("INSERT INTO tarolo VALUES (1, 'Pince'), (2, 'Padlás')"));
+    for (const Case& c : cases) {
+        Query q(db());
+        q.setSql(QString::fromUtf8(c.sql));
+        EXPECT_EQ(q.execute(), c.changed) << c.sql;
+    }
+    EXPECT_EQ(count(db(), "SELECT count(*) FROM doksi WHERE ervenyes = 'N'"), 3);
+    EXPECT_EQ(count(db(), "SELECT count(*) FROM doksi_megj"), 1);
+    EXPECT_EQ(dbtest::column(db(), "SELECT coalesce(tarolo_nev, '<null>') FROM doksi ORDER BY doksi"),
+              QStringList({"Pince", "<null>", QString::fromUtf8("Padlás"), "<null>", "<null>"}));
+
+    Query withParam(db());
+    withParam.setSql(
+        "UPDATE mozgas SET kesz = 'I'\nWHERE dat_kiadva BETWEEN :d1 AND :d2 AND doksi = :pdoksi");
+    withParam.setParam("d1", QDate(2024, 3, 1));
+    withParam.setParam("d2", QDate(2024, 3, 31));
+    withParam.setParam("pdoksi", 1);
+    EXPECT_EQ(withParam.execute(), 1);
+    EXPECT_EQ(dbtest::column(db(), "SELECT kesz FROM mozgas WHERE mozgas = 1"), QStringList({"I"}));
+}
+
+// The maintenance tool adds the name columns to an older layout with CHAR(n).
+TEST_F(QueryTest, AlterTableAddsACharColumn) {
+    Query q(db());
+    q.setSql("ALTER TABLE doksi ADD proba_nev CHAR(50)");
+    q.execute();
+    q.setSql("UPDATE doksi SET proba_nev = (SELECT alkalmazott_nev FROM alkalmazott WHERE "
+             "alkalmazott.alkalmazott = "
+             "doksi.alkalmazott)");
+    EXPECT_EQ(q.execute(), 5);
+    EXPECT_EQ(dbtest::column(db(), "SELECT coalesce(proba_nev, '<null>') FROM doksi ORDER BY doksi"),
+              QStringList({QString::fromUtf8("Kovács Anna"), QString::fromUtf8("Nagy Béla"), "<null>",
+                           "<null>", QString::fromUtf8("Tóth Ödön")}));
+}
+
+TEST_F(QueryTest, EngineErrorsArriveAsDbErrorWithText) {
+    for (const char* sql : {"SELEC * FROM doksi", "SELECT * FROM nincs", "SELECT nincs FROM doksi",
+                            "UPDATE doksi SET nincs = 1", "SELECT * FROM doksi WHERE"}) {
+        Query q(db());
+        q.setSql(sql);
+        try {
+            if (QByteArray(sql).startsWith("UPDATE"))
+                q.execute();
+            else
+                q.open();
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const DbError& e) {
+            EXPECT_FALSE(e.message().isEmpty()) << sql;
+        }
+        EXPECT_FALSE(q.isOpen()) << sql;
+    }
+}
+
+TEST_F(QueryTest, ReopeningShowsChangesMadeThroughATable) {
+    Query q(db());
+    q.setSql("SELECT tema FROM doksi WHERE doksi = 2");
+    q.open();
+    ASSERT_EQ(q.value("tema").toString(), QStringLiteral("turo"));
+    data::Table t(db(), "doksi.DB");
+    t.open();
+    ASSERT_TRUE(t.locate("doksi", 2));
+    t.edit();
+    t.setValue("tema", QStringLiteral("új"));
+    t.post();
+    q.close();
+    q.open();
+    EXPECT_EQ(q.value("tema").toString(), QString::fromUtf8("új"));
+}
+
+} // namespace
