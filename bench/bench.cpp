@@ -19,18 +19,33 @@
 
 namespace {
 
-// The fields the document grid shows, and the row colour.
-const std::array<QString, 9> kGridFields = {"doksi_id",   "valtozat",   "tema",     "dat_be",   "alkalmazott_nev",
-                                            "dat_rogzit", "tarolo_nev", "tipus_nev", "bent"};
+// The fields the main window's grid and its row colouring read.
+const std::array<QString, 10> kGridFields = {"doksi_id",   "valtozat",   "tema",      "dat_be", "alkalmazott_nev",
+                                             "dat_rogzit", "tarolo_nev", "tipus_nev", "bent",   "dat_figy"};
 constexpr const char* kGridColumns =
-    "doksi_id, valtozat, tema, dat_be, alkalmazott_nev, dat_rogzit, tarolo_nev, tipus_nev, bent";
-constexpr int kPage = 50;
+    "doksi_id, valtozat, tema, dat_be, alkalmazott_nev, dat_rogzit, tarolo_nev, tipus_nev, bent, dat_figy";
+constexpr int kPage = 50;  // rows on one screen of the grid
 const std::array<QString, 6> kPrefixes = {"Bérl", "adó", "szerz", "árajánlat", "jegyzőkönyv a", "zsalu"};
+// Grid columns with an index, in the order the title clicks go round.
+const std::array<QString, 6> kSortColumns = {"tema", "dat_be", "alkalmazott_nev", "tarolo_nev", "tipus_nev", "doksi_id"};
+const QString kFilter = QStringLiteral("(tarolo=3)");
 
 QString folderFor(const benchmark::State& state) { return bench::sharedDatabase(int(state.range(0))); }
 
+// The document list as the main window opens it.
+struct List {
+    explicit List(const QString& folder, const QString& order = QStringLiteral("doksi_id")) {
+        db.open(folder);
+        t = std::make_unique<data::Table>(db, QStringLiteral("doksi.DB"));
+        t->setIndexFieldNames(order);
+        t->open();
+    }
+    data::Database db;
+    std::unique_ptr<data::Table> t;
+};
+
 void readGridRows(data::Cursor& c, int from, int count) {
-    for (int pos = from; pos < from + count; ++pos)
+    for (int pos = from; pos < from + count && pos < c.recordCount(); ++pos)
         for (const QString& f : kGridFields) {
             QVariant v = c.valueAt(pos, f);
             benchmark::DoNotOptimize(v);
@@ -71,38 +86,58 @@ std::vector<std::int64_t> rawIds(sqlite3* db, const std::string& sql) {
     return ids;
 }
 
-std::string pageSql() {
-    std::string sql = std::string("SELECT ") + kGridColumns + " FROM doksi WHERE rowid IN (?";
-    for (int i = 1; i < kPage; ++i) sql += ",?";
-    return sql + ")";
-}
-
-void rawReadPage(RawStmt& st, const std::vector<std::int64_t>& ids, std::size_t from) {
-    sqlite3_stmt* s = st.get();
-    for (int i = 0; i < kPage; ++i)
-        sqlite3_bind_int64(s, i + 1, from + std::size_t(i) < ids.size() ? ids[from + std::size_t(i)] : 0);
-    while (sqlite3_step(s) == SQLITE_ROW)
+// Steps through every row, touching each grid column; returns the row count.
+int rawReadRows(sqlite3_stmt* s) {
+    int rows = 0;
+    for (; sqlite3_step(s) == SQLITE_ROW; ++rows)
         for (int c = 0; c < int(kGridFields.size()); ++c) {
             const unsigned char* text = sqlite3_column_text(s, c);
             benchmark::DoNotOptimize(text);
         }
     sqlite3_reset(s);
+    return rows;
 }
 
-const std::string kByIdSql = "SELECT rowid FROM doksi ORDER BY doksi_id COLLATE HU, rowid";
+// One screen of rows by rowid, the way the table cursor fetches them.
+class RawPage {
+public:
+    explicit RawPage(sqlite3* db) : st_(db, sql()) {}
+    void read(const std::vector<std::int64_t>& ids, std::size_t from) {
+        for (int i = 0; i < kPage; ++i)
+            sqlite3_bind_int64(st_.get(), i + 1, from + std::size_t(i) < ids.size() ? ids[from + std::size_t(i)] : 0);
+        rawReadRows(st_.get());
+    }
+
+private:
+    static std::string sql() {
+        std::string s = std::string("SELECT ") + kGridColumns + " FROM doksi WHERE rowid IN (?";
+        for (int i = 1; i < kPage; ++i) s += ",?";
+        return s + ")";
+    }
+    RawStmt st_;
+};
+
+std::string orderBy(const QString& field) {
+    const std::string f = field.toStdString();
+    const bool hu = f != "dat_be";  // the date index is binary, the text ones Hungarian
+    return " ORDER BY " + f + (hu ? " COLLATE HU" : "") + ", rowid";
+}
+
+// The id list of a query and its first screen of rows: what a table cursor does on a reset.
+std::size_t rawList(sqlite3* db, const std::string& where, const QString& order) {
+    const auto ids = rawIds(db, "SELECT rowid FROM doksi" + where + orderBy(order));
+    RawPage(db).read(ids, 0);
+    return ids.size();
+}
 
 // 1. Opening the document list: connection, table in doksi_id order, the first screen of rows.
 void BM_Open(benchmark::State& state) {
     const QString folder = folderFor(state);
     int rows = 0;
     for (auto _ : state) {
-        data::Database db;
-        db.open(folder);
-        data::Table t(db, QStringLiteral("doksi.DB"));
-        t.setIndexFieldNames(QStringLiteral("doksi_id"));
-        t.open();
-        readGridRows(t, 0, kPage);
-        rows = t.recordCount();
+        List l(folder);
+        readGridRows(*l.t, 0, kPage);
+        rows = l.t->recordCount();
     }
     state.counters["rows"] = rows;
 }
@@ -112,103 +147,101 @@ void BM_RawOpen(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
         RawDb db(folder);
-        const auto ids = rawIds(db.get(), kByIdSql);
-        RawStmt page(db.get(), pageSql());
-        rawReadPage(page, ids, 0);
-        rows = ids.size();
+        rows = rawList(db.get(), "", "doksi_id");
     }
     state.counters["rows"] = double(rows);
 }
 
-// 2. Re-ordering the open list by subject.
+// 2. Re-ordering the open list by subject; the grid shows the screen at the kept current row.
 void BM_OrderByTema(benchmark::State& state) {
-    data::Database db;
-    db.open(folderFor(state));
-    data::Table t(db, QStringLiteral("doksi.DB"));
-    t.setIndexFieldNames(QStringLiteral("doksi_id"));
-    t.open();
+    List l(folderFor(state));
     for (auto _ : state) {
         state.PauseTiming();
-        t.setIndexFieldNames(QStringLiteral("doksi_id"));
+        l.t->setIndexFieldNames(QStringLiteral("doksi_id"));
         state.ResumeTiming();
-        t.setIndexFieldNames(QStringLiteral("tema"));
-        readGridRows(t, t.position(), 1);
+        l.t->setIndexFieldNames(QStringLiteral("tema"));
+        readGridRows(*l.t, l.t->position(), kPage);
     }
-    state.counters["rows"] = t.recordCount();
+    state.counters["rows"] = l.t->recordCount();
 }
 
 void BM_RawOrderByTema(benchmark::State& state) {
     RawDb db(folderFor(state));
     std::size_t rows = 0;
-    for (auto _ : state) rows = rawIds(db.get(), "SELECT rowid FROM doksi ORDER BY tema COLLATE HU, rowid").size();
+    for (auto _ : state) rows = rawList(db.get(), "", "tema");
     state.counters["rows"] = double(rows);
 }
 
-// 3. Quick search: typing the beginning of a subject in the list ordered by subject.
+// 3. Locating the first subject beginning with a text in the list ordered by subject. The
+// cached rows are dropped first (untimed): a few searches would otherwise find every row the
+// binary search looks at still in the cache.
 void BM_LocatePrefix(benchmark::State& state) {
-    data::Database db;
-    db.open(folderFor(state));
-    data::Table t(db, QStringLiteral("doksi.DB"));
-    t.setIndexFieldNames(QStringLiteral("tema"));
-    t.open();
+    List l(folderFor(state), QStringLiteral("tema"));
     std::size_t i = 0;
     int found = 0;
-    for (auto _ : state) found += t.locatePrefix(QStringLiteral("tema"), kPrefixes[i++ % kPrefixes.size()]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.db.noteChange(QStringLiteral("doksi"));
+        state.ResumeTiming();
+        found += l.t->locatePrefix(QStringLiteral("tema"), kPrefixes[i++ % kPrefixes.size()]);
+    }
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 
+// Rows beginning with a text follow its lower bound in Hungarian order, not always at once
+// (secondary strength): look at the same window of rows after it as the table cursor does.
+class RawPrefix {
+public:
+    RawPrefix(sqlite3* db, int screen)
+        : screen_(screen),
+          st_(db, std::string("SELECT hu_prefix(tema, ?1), ") + kGridColumns +
+                      " FROM doksi WHERE tema >= ?1 COLLATE HU ORDER BY tema COLLATE HU, rowid LIMIT 256") {}
+    bool find(const QString& text) {
+        const QByteArray p = text.toUtf8();
+        sqlite3_stmt* s = st_.get();
+        sqlite3_bind_text(s, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        bool found = false;
+        while (!found && sqlite3_step(s) == SQLITE_ROW) found = sqlite3_column_int(s, 0);
+        // The rest of the screen from the found row.
+        for (int i = 1; found && i < screen_ && sqlite3_step(s) == SQLITE_ROW; ++i)
+            for (int c = 1; c <= int(kGridFields.size()); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        sqlite3_reset(s);
+        return found;
+    }
+
+private:
+    int screen_;
+    RawStmt st_;
+};
+
 void BM_RawLocatePrefix(benchmark::State& state) {
     RawDb db(folderFor(state));
-    RawStmt st(db.get(), "SELECT rowid FROM doksi WHERE tema >= ? COLLATE HU ORDER BY tema COLLATE HU LIMIT 1");
-    std::vector<QByteArray> prefixes;
-    for (const QString& p : kPrefixes) prefixes.push_back(p.toUtf8());
+    RawPrefix st(db.get(), 1);
     std::size_t i = 0;
-    for (auto _ : state) {
-        const QByteArray& p = prefixes[i++ % prefixes.size()];
-        sqlite3_bind_text(st.get(), 1, p.constData(), int(p.size()), SQLITE_STATIC);
-        if (sqlite3_step(st.get()) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
-        sqlite3_reset(st.get());
-    }
+    int found = 0;
+    for (auto _ : state) found += st.find(kPrefixes[i++ % kPrefixes.size()]);
+    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 
-// 4. A storage-place filter switched on, and off again, on the list in doksi_id order.
-void filterCase(benchmark::State& state, bool timeOn) {
-    data::Database db;
-    db.open(folderFor(state));
-    data::Table t(db, QStringLiteral("doksi.DB"));
-    t.setIndexFieldNames(QStringLiteral("doksi_id"));
-    t.setFilter(QStringLiteral("(tarolo=3)"));
-    t.open();
-    int rows = 0;
+// 4. A storage-place filter switched on (off again untimed), on the list in doksi_id order.
+void BM_FilterOn(benchmark::State& state) {
+    List l(folderFor(state));
+    l.t->setFilter(kFilter);
     for (auto _ : state) {
-        if (!timeOn) state.PauseTiming();
-        t.setFiltered(true);
-        rows = t.recordCount();
-        readGridRows(t, 0, rows > 0 ? 1 : 0);
-        if (timeOn) state.PauseTiming();
-        else state.ResumeTiming();
-        t.setFiltered(false);
-        readGridRows(t, 0, 1);
-        if (timeOn) state.ResumeTiming();
+        l.t->setFiltered(true);
+        readGridRows(*l.t, 0, kPage);
+        state.PauseTiming();
+        l.t->setFiltered(false);
+        state.ResumeTiming();
     }
-    state.counters["rows"] = timeOn ? rows : t.recordCount();
+    l.t->setFiltered(true);
+    state.counters["rows"] = l.t->recordCount();
 }
-
-void BM_FilterOn(benchmark::State& state) { filterCase(state, true); }
-void BM_FilterOff(benchmark::State& state) { filterCase(state, false); }
 
 void BM_RawFilterOn(benchmark::State& state) {
     RawDb db(folderFor(state));
     std::size_t rows = 0;
-    for (auto _ : state)
-        rows = rawIds(db.get(), "SELECT rowid FROM doksi WHERE tarolo=3 ORDER BY doksi_id COLLATE HU, rowid").size();
-    state.counters["rows"] = double(rows);
-}
-
-void BM_RawFilterOff(benchmark::State& state) {
-    RawDb db(folderFor(state));
-    std::size_t rows = 0;
-    for (auto _ : state) rows = rawIds(db.get(), kByIdSql).size();
+    for (auto _ : state) rows = rawList(db.get(), " WHERE tarolo = 3", "doksi_id");
     state.counters["rows"] = double(rows);
 }
 
@@ -220,46 +253,161 @@ std::size_t pagePosition(std::size_t round, std::size_t rows) {
 }
 
 void BM_PageMiddle(benchmark::State& state) {
-    data::Database db;
-    db.open(folderFor(state));
-    data::Table t(db, QStringLiteral("doksi.DB"));
-    t.setIndexFieldNames(QStringLiteral("doksi_id"));
-    t.open();
-    const auto rows = std::size_t(t.recordCount());
+    List l(folderFor(state));
+    const auto rows = std::size_t(l.t->recordCount());
     std::size_t round = 0;
     for (auto _ : state) {
         const int pos = int(pagePosition(round++, rows));
-        t.moveTo(pos);
-        readGridRows(t, pos, kPage);
+        l.t->moveTo(pos);
+        readGridRows(*l.t, pos, kPage);
     }
     state.counters["rows"] = kPage;
 }
 
 void BM_RawPageMiddle(benchmark::State& state) {
     RawDb db(folderFor(state));
-    const auto ids = rawIds(db.get(), kByIdSql);
-    RawStmt page(db.get(), pageSql());
+    const auto ids = rawIds(db.get(), "SELECT rowid FROM doksi" + orderBy("doksi_id"));
+    RawPage page(db.get());
     std::size_t round = 0;
-    for (auto _ : state) rawReadPage(page, ids, pagePosition(round++, ids.size()));
+    for (auto _ : state) page.read(ids, pagePosition(round++, ids.size()));
     state.counters["rows"] = kPage;
 }
 
-void sizes(benchmark::internal::Benchmark* b) { b->ArgName("docs")->Arg(10000)->Arg(100000)->Arg(1000000)->UseRealTime(); }
+// Main window: a click on a column title orders by it (the title clicks go round the grid's
+// indexed columns); the grid then shows the screen at the kept current row.
+void BM_WinTitleClick(benchmark::State& state) {
+    List l(folderFor(state));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        l.t->setIndexFieldNames(kSortColumns[i++ % kSortColumns.size()]);
+        readGridRows(*l.t, l.t->position(), kPage);
+    }
+}
+
+void BM_RawWinTitleClick(benchmark::State& state) {
+    RawDb db(folderFor(state));
+    std::size_t i = 0;
+    for (auto _ : state) rawList(db.get(), "", kSortColumns[i++ % kSortColumns.size()]);
+}
+
+// Main window: the storage-place filter toggled on and off as the window does it (filter text
+// first, then the switch), each time followed by the first screen of rows.
+void BM_WinFilterToggle(benchmark::State& state) {
+    List l(folderFor(state));
+    for (auto _ : state) {
+        l.t->setFilter(kFilter);
+        l.t->setFiltered(true);
+        readGridRows(*l.t, 0, kPage);
+        l.t->setFilter(QString());
+        l.t->setFiltered(false);
+        readGridRows(*l.t, 0, kPage);
+    }
+}
+
+void BM_RawWinFilterToggle(benchmark::State& state) {
+    RawDb db(folderFor(state));
+    for (auto _ : state) {
+        rawList(db.get(), " WHERE tarolo = 3", "doksi_id");
+        rawList(db.get(), "", "doksi_id");
+    }
+}
+
+// Main window: one keystroke of the quick search in the list ordered by subject. The words
+// are typed one letter after the other, so the prefix grows; the grid shows the found row.
+template <typename Find>
+void typeWords(benchmark::State& state, Find find) {
+    std::size_t word = 0;
+    int length = 0;
+    int found = 0;
+    for (auto _ : state) {
+        const QString& w = kPrefixes[word % kPrefixes.size()];
+        found += find(w.left(++length));
+        if (length == w.size()) {
+            ++word;
+            length = 0;
+        }
+    }
+    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+}
+
+void BM_WinQuickSearch(benchmark::State& state) {
+    List l(folderFor(state), QStringLiteral("tema"));
+    typeWords(state, [&](const QString& prefix) {
+        const bool found = l.t->locatePrefix(QStringLiteral("tema"), prefix);
+        readGridRows(*l.t, l.t->position(), kPage);
+        return found;
+    });
+}
+
+void BM_RawWinQuickSearch(benchmark::State& state) {
+    RawDb db(folderFor(state));
+    RawPrefix st(db.get(), kPage);
+    typeWords(state, [&](const QString& prefix) { return st.find(prefix); });
+}
+
+// Main window: Ctrl+End from the top, then the grid fields of the last row. The cached rows
+// are dropped first (untimed), as after any change to the table.
+void BM_WinJumpLast(benchmark::State& state) {
+    List l(folderFor(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.t->first();
+        l.db.noteChange(QStringLiteral("doksi"));
+        state.ResumeTiming();
+        l.t->moveTo(l.t->recordCount() - 1);
+        readGridRows(*l.t, l.t->position(), 1);
+    }
+}
+
+void BM_RawWinJumpLast(benchmark::State& state) {
+    RawDb db(folderFor(state));
+    RawStmt st(db.get(), std::string("SELECT ") + kGridColumns +
+                             " FROM doksi ORDER BY doksi_id COLLATE HU DESC, rowid DESC LIMIT 1");
+    for (auto _ : state) rawReadRows(st.get());
+}
+
+// Main window: the "count / position" panel after every move. The raw twin counts the rows,
+// which is what the id list saves.
+void BM_WinCounter(benchmark::State& state) {
+    List l(folderFor(state));
+    int pos = 0;
+    for (auto _ : state) {
+        l.t->moveTo(pos++ % l.t->recordCount());
+        QString text = QStringLiteral("%1 / %2").arg(l.t->recordCount()).arg(l.t->recNo());
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_RawWinCounter(benchmark::State& state) {
+    RawDb db(folderFor(state));
+    RawStmt st(db.get(), "SELECT count(*) FROM doksi");
+    for (auto _ : state) {
+        sqlite3_step(st.get());
+        benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
+        sqlite3_reset(st.get());
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("docs")->Arg(10000)->Arg(100000)->Arg(1000000)->UseRealTime();
+}
 
 } // namespace
 
-BENCHMARK(BM_Open)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawOpen)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrderByTema)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawOrderByTema)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LocatePrefix)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawLocatePrefix)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FilterOn)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawFilterOn)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterOff)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawFilterOff)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageMiddle)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawPageMiddle)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+#define VELMORA_BENCH(name, unit)                                    \
+    BENCHMARK(BM_##name)->Apply(sizes)->Unit(benchmark::unit);       \
+    BENCHMARK(BM_Raw##name)->Apply(sizes)->Unit(benchmark::unit)
+
+VELMORA_BENCH(Open, kMillisecond);
+VELMORA_BENCH(OrderByTema, kMillisecond);
+VELMORA_BENCH(LocatePrefix, kMicrosecond);
+VELMORA_BENCH(FilterOn, kMillisecond);
+VELMORA_BENCH(PageMiddle, kMicrosecond);
+VELMORA_BENCH(WinTitleClick, kMillisecond);
+VELMORA_BENCH(WinFilterToggle, kMillisecond);
+VELMORA_BENCH(WinQuickSearch, kMicrosecond);
+VELMORA_BENCH(WinJumpLast, kMicrosecond);
+VELMORA_BENCH(WinCounter, kMicrosecond);
 
 int main(int argc, char** argv) {
     // The data layer's objects expect a Qt application, as in the program.

@@ -162,6 +162,8 @@ struct Table::Impl {
     qint64 editId = 0;
 
     sql::Stmt pageStmt;
+    sql::Stmt orderStmt;  // one field by rowid, for binary searches
+    int orderStmtField = -1;
     std::unordered_map<qint64, Row> cache;
 
     sqlite3* h() const {
@@ -234,15 +236,36 @@ struct Table::Impl {
         return pkIsRowid() ? -1 : def->fieldIndex(def->primaryKey);
     }
 
+    // The ordered ids, filtered. With a filter the order comes from the sort index alone and the
+    // condition from a separate scan: SQLite would otherwise walk the sort index and look every
+    // row up in the table, several times slower on a large table.
     std::vector<qint64> loadIds(const SqlCondition& cond) const {
-        QString q = QStringLiteral("SELECT rowid FROM %1").arg(tableId());
-        if (!cond.isEmpty()) q += QStringLiteral(" WHERE ") + cond.sql;
-        q += QStringLiteral(" ORDER BY ") + orderSql();
-        sql::Stmt st(h(), q);
-        for (int i = 0; i < cond.binds.size(); ++i) st.bindVariant(i + 1, cond.binds[i]);
+        sql::Stmt st(h(), QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(tableId(), orderSql()));
         std::vector<qint64> out;
         out.reserve(ids.size() + 16);
-        while (st.step()) out.push_back(st.columnInt(0));
+        if (cond.isEmpty()) {
+            while (st.step()) out.push_back(st.columnInt(0));
+            return out;
+        }
+        sql::Stmt hits(h(), QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tableId(), cond.sql));
+        for (int i = 0; i < cond.binds.size(); ++i) hits.bindVariant(i + 1, cond.binds[i]);
+        std::vector<bool> pass;
+        std::unordered_set<qint64> farHits;  // rowids too large for the bitmap (never in practice)
+        constexpr qint64 kBitmapLimit = qint64(1) << 28;
+        while (hits.step()) {
+            const qint64 id = hits.columnInt(0);
+            if (id >= 0 && id < kBitmapLimit) {
+                if (size_t(id) >= pass.size()) pass.resize(size_t(id) + 1 + pass.size() / 2);
+                pass[size_t(id)] = true;
+            } else {
+                farHits.insert(id);
+            }
+        }
+        while (st.step()) {
+            const qint64 id = st.columnInt(0);
+            const bool ok = (id >= 0 && size_t(id) < pass.size()) ? bool(pass[size_t(id)]) : farHits.count(id) > 0;
+            if (ok) out.push_back(id);
+        }
         return out;
     }
 
@@ -286,7 +309,8 @@ struct Table::Impl {
         return r;
     }
 
-    Row rowAt(int p) {
+    // Valid until the next call: the cache may start over then.
+    const Row& rowAt(int p) {
         const qint64 id = ids[size_t(p)];
         if (auto it = cache.find(id); it != cache.end()) return it->second;
         if (cache.size() > kMaxCached) cache.clear();
@@ -316,9 +340,26 @@ struct Table::Impl {
         return cache[id];
     }
 
+    // The sort value of a row: from the cache, else only that one field (a binary search touches
+    // twenty scattered rows and needs nothing else of them).
     QVariant orderValueAt(int p) {
         const int f = effectiveOrderField();
-        return f < 0 ? QVariant(ids[size_t(p)]) : rowAt(p)[f];
+        const qint64 id = ids[size_t(p)];
+        if (f < 0) return QVariant(id);
+        if (auto it = cache.find(id); it != cache.end()) return it->second[f];
+        if (orderStmtField != f || !orderStmt.isValid()) {
+            orderStmt.prepare(h(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                       .arg(sql::quoteId(def->fields[f].name), tableId())
+                                       .toUtf8());
+            orderStmtField = f;
+        }
+        orderStmt.bindInt(1, id);
+        QVariant v;
+        if (orderStmt.step()) {
+            v = fromStored(orderStmt.columnVariant(0), def->fields[f].type);
+            orderStmt.reset();
+        }
+        return v;
     }
 
     // <0 when the row (value a, key ida) comes before (b, idb) in the current order.
@@ -512,7 +553,7 @@ void Table::setFilter(const QString& filter) {
     const QString old = d->filterText;
     d->filterText = filter;
     try {
-        if (d->open && d->filtered) refresh();
+        if (d->open && d->filtered) reapplyFilter();
     } catch (...) {
         d->filterText = old;
         throw;
@@ -525,7 +566,7 @@ void Table::setFiltered(bool on) {
     if (d->filtered == on) return;
     d->filtered = on;
     try {
-        if (d->open) refresh();
+        if (d->open) reapplyFilter();
     } catch (...) {
         d->filtered = !on;
         throw;
@@ -538,7 +579,7 @@ void Table::setFilterCaseInsensitive(bool on) {
     if (d->filterCi == on) return;
     d->filterCi = on;
     try {
-        if (d->open && d->filtered) refresh();
+        if (d->open && d->filtered) reapplyFilter();
     } catch (...) {
         d->filterCi = !on;
         throw;
@@ -610,6 +651,8 @@ void Table::close() {
     d->original.clear();
     d->pos = -1;
     d->pageStmt.finalize();
+    d->orderStmt.finalize();
+    d->orderStmtField = -1;
     for (auto& l : d->lookups) l.stmt.finalize();
     eof_ = bof_ = true;
     notifyReset();
@@ -633,6 +676,13 @@ void Table::refresh() {
     eof_ = bof_ = d->ids.empty();
     notifyReset();
     notifyScroll();
+}
+
+void Table::reapplyFilter() {
+    // Turning a filter off and its text to empty is one change to the rows, not two.
+    const SqlCondition cond = d->buildFilter();
+    if (cond.sql == d->activeFilter.sql && cond.binds == d->activeFilter.binds) return;
+    refresh();
 }
 
 Table::State Table::state() const { return d->state; }

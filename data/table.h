@@ -86,6 +86,8 @@ public:
     qint64 currentRowId() const;
 
 private:
+    void reapplyFilter();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
