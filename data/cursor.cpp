@@ -1,5 +1,7 @@
 #include "cursor.h"
 
+#include <algorithm>
+
 namespace data {
 
 void Cursor::next() {
@@ -19,6 +21,20 @@ void Cursor::prior() {
         return;
     }
     moveTo(pos - 1);
+}
+
+void Cursor::placeAt(int& pos, int target) {
+    const int n = recordCount();
+    if (n == 0) {
+        pos = -1;
+        eof_ = bof_ = true;
+        return;
+    }
+    const int p = std::clamp(target, 0, n - 1);
+    eof_ = bof_ = false;
+    if (p == pos) return;
+    pos = p;
+    notifyScroll();
 }
 
 void Cursor::disableControls() { ++disabled_; }

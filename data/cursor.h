@@ -58,6 +58,8 @@ signals:
     void stateChanged();          // browse/edit/insert changed, or a field value was set
 
 protected:
+    // Clamps `target` to the rows there are, stores it in `pos` and tells the views.
+    void placeAt(int& pos, int target);
     void notifyScroll();
     void notifyReset();
     bool eof_ = true;

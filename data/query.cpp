@@ -183,19 +183,7 @@ int Query::execute() {
 int Query::recordCount() const { return d->open ? int(d->rows.size()) : 0; }
 int Query::position() const { return d->open ? d->pos : -1; }
 
-void Query::moveTo(int pos) {
-    const int n = recordCount();
-    if (n == 0) {
-        d->pos = -1;
-        eof_ = bof_ = true;
-        return;
-    }
-    const int p = std::clamp(pos, 0, n - 1);
-    eof_ = bof_ = false;
-    if (p == d->pos) return;
-    d->pos = p;
-    notifyScroll();
-}
+void Query::moveTo(int pos) { placeAt(d->pos, pos); }
 
 QVariant Query::value(const QString& field) const {
     const int i = d->fieldIndexOrThrow(field);

@@ -499,23 +499,11 @@ void Table::setIndexFieldNames(const QString& field) {
     const TableDef& t = d->tdef();
     const QString f = field.trimmed();
     const IndexDef* ix = nullptr;
-    int orderField = -1;
     if (!f.isEmpty() && f.compare(t.primaryKey, Qt::CaseInsensitive) != 0) {
         ix = t.indexOnField(f);
         if (!ix) throw DbError(QStringLiteral("Erre a mezőre nincs index: %1").arg(f));
-        orderField = t.fieldIndex(ix->field);
     }
-    const IndexDef* oldIx = d->index;
-    const int oldField = d->orderField;
-    d->index = ix;
-    d->orderField = orderField;
-    try {
-        if (d->open) refresh();
-    } catch (...) {
-        d->index = oldIx;
-        d->orderField = oldField;
-        throw;
-    }
+    setOrder(ix);
     d->indexFieldName = f;
     d->indexName.clear();
 }
@@ -526,16 +514,21 @@ void Table::setIndexName(const QString& name) {
     const TableDef& t = d->tdef();
     const QString n = name.trimmed();
     const IndexDef* ix = nullptr;
-    int orderField = -1;
     if (!n.isEmpty()) {
         ix = t.indexByName(n);
         if (!ix) throw DbError(QStringLiteral("Nincs ilyen index: %1.%2").arg(t.name, n));
-        orderField = t.fieldIndex(ix->field);
     }
+    setOrder(ix);
+    d->indexName = n;
+    d->indexFieldName.clear();
+}
+
+// Orders by `ix` (nullptr: primary key); a failed re-read leaves the old order in force.
+void Table::setOrder(const IndexDef* ix) {
     const IndexDef* oldIx = d->index;
     const int oldField = d->orderField;
     d->index = ix;
-    d->orderField = orderField;
+    d->orderField = ix ? d->def->fieldIndex(ix->field) : -1;
     try {
         if (d->open) refresh();
     } catch (...) {
@@ -543,8 +536,6 @@ void Table::setIndexName(const QString& name) {
         d->orderField = oldField;
         throw;
     }
-    d->indexName = n;
-    d->indexFieldName.clear();
 }
 
 QString Table::indexName() const { return d->indexName; }
@@ -852,17 +843,7 @@ void Table::moveTo(int pos) {
     requireOpen(d->open);
     // Leaving a changed row stores it, as the list windows expect.
     if (d->state == State::Edit || d->state == State::Insert) post();
-    const int n = int(d->ids.size());
-    if (n == 0) {
-        d->pos = -1;
-        eof_ = bof_ = true;
-        return;
-    }
-    const int p = std::clamp(pos, 0, n - 1);
-    eof_ = bof_ = false;
-    if (p == d->pos) return;
-    d->pos = p;
-    notifyScroll();
+    placeAt(d->pos, pos);
 }
 
 QVariant Table::value(const QString& field) const {

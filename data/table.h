@@ -87,6 +87,7 @@ public:
 
 private:
     void reapplyFilter();
+    void setOrder(const IndexDef* ix);
 
     struct Impl;
     std::unique_ptr<Impl> d;
