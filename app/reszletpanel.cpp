@@ -13,9 +13,16 @@ struct Elem {
 };
 // Five lines, left to right.
 const QVector<QVector<Elem>> kSorok = {
-    {{"ID", "doksi_id"}, {"változat", "valtozat"}, {"rögzítette", "alkalmazott_nev"}, {"tároló", "tarolo_nev"},
-     {"ügyfél", "ugyfel_nev"}, {"dat.kiad", "dat_kivitte"}},
-    {{"beérkezés", "dat_be"}, {"rögzítve", "dat_rogzit"}, {"osztály", "osztaly_nev"}, {"terület", "terulet_nev"},
+    {{"ID", "doksi_id"},
+     {"változat", "valtozat"},
+     {"rögzítette", "alkalmazott_nev"},
+     {"tároló", "tarolo_nev"},
+     {"ügyfél", "ugyfel_nev"},
+     {"dat.kiad", "dat_kivitte"}},
+    {{"beérkezés", "dat_be"},
+     {"rögzítve", "dat_rogzit"},
+     {"osztály", "osztaly_nev"},
+     {"terület", "terulet_nev"},
      {"kinek", "kivitte"}},
     {{"téma", "tema"}, {"típus", "tipus_nev"}},
     {{"kulcsszavak", "kulcsszavak"}, {"figy.dátum", "dat_figy"}},
@@ -32,7 +39,6 @@ ReszletPanel::ReszletPanel(data::Table* table, QWidget* parent) : QWidget(parent
     QPalette grey = palette();
     grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
     for (int r = 0; r < kSorok.size(); ++r) {
-        // The two long texts of lines 3 to 5 take the width of four short columns.
         int col = 0;
         for (int i = 0; i < kSorok[r].size(); ++i) {
             const Elem& e = kSorok[r][i];
@@ -42,14 +48,23 @@ ReszletPanel::ReszletPanel(data::Table* table, QWidget* parent) : QWidget(parent
             val->setObjectName(QStringLiteral("lbl_") + e.field);
             val->setTextInteractionFlags(Qt::NoTextInteraction);
             val->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            const bool wide = r >= 2 && i == 0;
+            // A date is never cut; the texts share what is left.
+            if (QByteArray(e.field).startsWith("dat_"))
+                val->setMinimumWidth(val->fontMetrics().horizontalAdvance(QStringLiteral("0000. 00. 00.")) +
+                                     4);
+            // Lines 3 to 5: the first value spans four short columns, the second the rest.
+            const int span = r < 2 ? 1 : (i == 0 ? 7 : 3);
             grid->addWidget(cap, r, col, Qt::AlignRight);
-            grid->addWidget(val, r, col + 1, 1, wide ? 7 : 1);
-            col += wide ? 8 : 2;
+            grid->addWidget(val, r, col + 1, 1, span);
+            col += span + 1;
             sorok_.push_back({QString::fromUtf8(e.field), val});
         }
     }
-    for (int c = 1; c < 12; c += 2) grid->setColumnStretch(c, 1);
+    // Value columns of line 1 by the length of what they show (ID, version, name, storage
+    // place, client, date).
+    const int stretch[] = {2, 2, 2, 3, 4, 1};
+    for (int c = 0; c < 6; ++c)
+        grid->setColumnStretch(2 * c + 1, stretch[c]);
     setFixedHeight(sizeHint().height());
 
     if (table_) {

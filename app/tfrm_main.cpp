@@ -2,6 +2,7 @@
 
 #include "dokumentumdelegate.h"
 #include "inditas.h"
+#include "lending/kolcsonzes.h"
 #include "masterdata/tfrm_torzs.h"
 #include "parancstabla.h"
 #include "reszletpanel.h"
@@ -16,6 +17,9 @@
 #include "ui/tablemodel.h"
 #include "ui/tfrm_adatbazisnyitbde.h"
 #include "ui/uzenet.h"
+#include "users/belepes.h"
+#include "users/tfrm_felhasznalo.h"
+#include "users/tfrm_tulajdonos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,16 +40,34 @@
 
 namespace {
 const QString kAlapCim = QStringLiteral("Velmora - dokumentum nyilvántartás");
-const QString kNincsJog = QStringLiteral("Nincs jogosultság a művelethez.");
 
 // Grid columns 1..8 and their shares of (grid width - 52).
 struct ListaOszlop {
     const char* field;
     double share;
 };
-const ListaOszlop kOszlopok[] = {{"doksi_id", 0.10},        {"valtozat", 0.07}, {"tema", 0.27},
-                                  {"dat_be", 0.10},          {"alkalmazott_nev", 0.10},
-                                  {"dat_rogzit", 0.10},      {"tarolo_nev", 0.11}, {"tipus_nev", 0.14}};
+const ListaOszlop kOszlopok[] = {{"doksi_id", 0.10},   {"valtozat", 0.07},        {"tema", 0.27},
+                                 {"dat_be", 0.10},     {"alkalmazott_nev", 0.10}, {"dat_rogzit", 0.10},
+                                 {"tarolo_nev", 0.11}, {"tipus_nev", 0.14}};
+} // namespace
+
+// The filters in the order their clauses join; the in/out filter has no master list.
+struct SzuroLeiras {
+    const char* parancs;
+    bool TBeall::*be;
+    int TBeall::*kod;
+    const char* mezo;
+    int (*valaszt)(data::Database&, int, bool, QWidget*);
+};
+namespace {
+const SzuroLeiras kSzurok[] = {
+    {"aSzurTarolo", &TBeall::SzurTarolo, &TBeall::TaroloKod, "tarolo", &Tfrm_TorzsTarolo::Mutat},
+    {"aSzurOsztaly", &TBeall::SzurOsztaly, &TBeall::OsztalyKod, "osztaly", &Tfrm_TorzsOsztaly::Mutat},
+    {"aSzurUgyfel", &TBeall::SzurUgyfel, &TBeall::UgyfelKod, "ugyfel", &Tfrm_TorzsUgyfel::Mutat},
+    {"aSzurTipus", &TBeall::SzurTipus, &TBeall::TipusKod, "tipus", &Tfrm_TorzsTipus::Mutat},
+    {"aSzurTerulet", &TBeall::SzurTerulet, &TBeall::TeruletKod, "terulet", &Tfrm_TorzsTerulet::Mutat},
+    {"aSzurKiadva", &TBeall::SzurKiadva, nullptr, "bent", nullptr},
+};
 } // namespace
 
 Tfrm_Main::Tfrm_Main(QWidget* parent) : QMainWindow(parent) {
@@ -143,11 +165,14 @@ void Tfrm_Main::FormCreate() {
         QToolTip::setPalette(tip);
 
         CimBeallit();
-        BelepesKapu();
-        if (vege_) return;
+        if (!users::BelepesKapu(this, db_, Beall)) {
+            vege_ = true;
+            return;
+        }
 
         tbl_ = std::make_unique<data::Table>(db_, QStringLiteral("doksi.DB"));
         tbl_->open();
+        mozgas_ = MozgasTablaNyit(db_);
     } catch (const data::DbError& e) {
         ui::AltalanosHiba(e.message(), this);
         vege_ = true;
@@ -181,30 +206,20 @@ void Tfrm_Main::CimBeallit() {
     setWindowTitle(QStringLiteral("Velmora: [") + nev + QStringLiteral("]"));
 }
 
-void Tfrm_Main::BelepesKapu() {
-    {
-        data::Table t(db_, QStringLiteral("beallit.DB"));
-        t.open();
-        Beall.VanBelepes =
-            t.recordCount() > 0 && ui::SzovegVagy(t.value(QStringLiteral("vanbelep")), {}) == QLatin1String("I");
-    }
-    Beall.FelhasznaloNev.clear();
-    // Without a login every run has both rights; a login-protected database grants none
-    // until a user has logged in.
-    Beall.Rendszergazda = !Beall.VanBelepes;
-    Beall.Torzsszerkeszt = !Beall.VanBelepes;
-}
-
 // ---- the document list -------------------------------------------------------------------
 
 void Tfrm_Main::ListaEpit() {
     QVector<ui::GridColumn> cols;
     cols.push_back({QString(), QStringLiteral("!"), Qt::AlignCenter});
-    for (const auto& o : kOszlopok) cols.push_back({QString::fromLatin1(o.field), QString()});
+    for (const auto& o : kOszlopok)
+        cols.push_back({QString::fromLatin1(o.field), QString()});
     model_ = new ui::CursorModel(tbl_.get(), cols, this);
     DBGrid1->setModel(model_);
     DBGrid1->setItemDelegate(new DokumentumDelegate(tbl_.get(), DBGrid1));
     ui::KurzorNezetKapcsol(DBGrid1, tbl_.get());
+    ui::SorJelzo(DBGrid1, tbl_.get());
+    // The style's minimum (about 26 px) would widen the 18-pixel "!" column and narrow shares.
+    DBGrid1->horizontalHeader()->setMinimumSectionSize(0);
     DBGrid1->horizontalHeader()->resizeSection(0, 18);
     ui::GyorsKeresesAtiranyit(DBGrid1, Edit1);
 
@@ -222,6 +237,7 @@ void Tfrm_Main::ListaEpit() {
 }
 
 void Tfrm_Main::Rendez(const QString& mezo) {
+    // An empty field is the "!" column: key order, and the quick search then finds nothing.
     try {
         tbl_->setIndexFieldNames(mezo);
     } catch (const data::DbError&) {
@@ -234,14 +250,7 @@ void Tfrm_Main::Rendez(const QString& mezo) {
 
 void Tfrm_Main::DBGrid1TitleClick(int column) {
     ui::Parancs(this, [&] {
-        if (column == 0) {
-            // The "!" column: key order; the quick search then finds nothing.
-            tbl_->setIndexFieldNames(QString());
-            rendezoMezo_.clear();
-            ui::OszlopKiemel(DBGrid1, 0);
-        } else {
-            Rendez(model_->columns().value(column).field);
-        }
+        Rendez(model_->columns().value(column).field);
         Edit1->setFocus();
     });
 }
@@ -265,38 +274,44 @@ void Tfrm_Main::OszlopSzelesseg() {
     const int base = DBGrid1->width() - 52;
     DBGrid1->horizontalHeader()->resizeSection(0, 18);
     for (int i = 0; i < 8; ++i)
-        DBGrid1->horizontalHeader()->resizeSection(i + 1, qMax(0, static_cast<int>(base * kOszlopok[i].share)));
+        DBGrid1->horizontalHeader()->resizeSection(i + 1,
+                                                   qMax(0, static_cast<int>(base * kOszlopok[i].share)));
 }
 
 void Tfrm_Main::SzuroEpit() {
     QString s;
-    if (Beall.SzurTarolo) s += QStringLiteral(" and (tarolo=%1)").arg(Beall.TaroloKod);
-    if (Beall.SzurOsztaly) s += QStringLiteral(" and (osztaly=%1)").arg(Beall.OsztalyKod);
-    if (Beall.SzurUgyfel) s += QStringLiteral(" and (ugyfel=%1)").arg(Beall.UgyfelKod);
-    if (Beall.SzurTipus) s += QStringLiteral(" and (tipus=%1)").arg(Beall.TipusKod);
-    if (Beall.SzurTerulet) s += QStringLiteral(" and (terulet=%1)").arg(Beall.TeruletKod);
-    if (Beall.SzurKiadva) s += QStringLiteral(" and (bent='%1')").arg(Beall.BentErtek);
+    bool be = false;
+    for (const SzuroLeiras& f : kSzurok) {
+        if (!(Beall.*f.be)) continue;
+        be = true;
+        const QString mezo = QLatin1String(f.mezo);
+        s += f.kod ? QStringLiteral(" and (%1=%2)").arg(mezo).arg(Beall.*f.kod)
+                   : QStringLiteral(" and (%1='%2')").arg(mezo, Beall.BentErtek);
+    }
     szuro_ = s.mid(5);
-    const bool be = Beall.SzurTarolo || Beall.SzurOsztaly || Beall.SzurUgyfel || Beall.SzurTipus ||
-                    Beall.SzurTerulet || Beall.SzurKiadva;
     tbl_->setFilter(szuro_);
     tbl_->setFiltered(be);
 }
 
-void Tfrm_Main::Szures(bool& be, int* kod, const std::function<int(int)>& valaszto, const QString& parancsNev) {
+void Tfrm_Main::Szures(const SzuroLeiras& f) {
+    bool& be = Beall.*f.be;
     if (be) {
-        be = false;  // the key stays and is offered again next time
-    } else if (!kod) {
+        be = false; // the key stays and is offered again next time
+    } else if (!f.kod) {
         Beall.BentErtek = QStringLiteral("I");
         be = true;
     } else {
-        const int k = valaszto(*kod);
-        if (k == -1) return;  // cancelled: nothing changes
-        *kod = k;
+        const int k = f.valaszt(db_, Beall.*f.kod, true, this);
+        if (k == -1) return; // cancelled: list and ticks stay as they were
+        Beall.*f.kod = k;
         be = true;
     }
-    if (QAction* a = parancs(parancsNev)) a->setChecked(be);
     SzuroEpit();
+}
+
+void Tfrm_Main::SzuroJelek() {
+    for (const SzuroLeiras& f : kSzurok)
+        if (QAction* a = parancs(QLatin1String(f.parancs))) a->setChecked(Beall.*f.be);
 }
 
 void Tfrm_Main::BetuMeret(int valtozas) {
@@ -321,10 +336,10 @@ void Tfrm_Main::Parancs(const QString& nev, std::function<void()> fn, bool jelol
     }
     if (!p->ikon.isEmpty()) a->setIcon(ui::Ikon(p->ikon));
     a->setCheckable(jelolheto);
-    connect(a, &QAction::triggered, this, [this, a, fn, jelolheto] {
-        // A ticked item shows the filter state, which only the command itself changes.
-        if (jelolheto) a->setChecked(!a->isChecked());
+    connect(a, &QAction::triggered, this, [this, fn, jelolheto] {
         ui::Parancs(this, fn);
+        // The tick shows the filter's state, not the click: a cancelled pick keeps it.
+        if (jelolheto) SzuroJelek();
     });
     addAction(a);
     parancsok_.insert(nev, a);
@@ -332,36 +347,22 @@ void Tfrm_Main::Parancs(const QString& nev, std::function<void()> fn, bool jelol
 
 void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aBezar"), [this] { close(); });
+    Parancs(QStringLiteral("aKiad"), [this] { KiadParancs(this, db_, *tbl_, *mozgas_); });
+    Parancs(QStringLiteral("aVisszavesz"), [this] { VisszaveszParancs(this, db_, *tbl_, *mozgas_); });
+    Parancs(QStringLiteral("aFelhasznalo"), [this] { users::FelhasznalokMutat(this, db_); });
+    Parancs(QStringLiteral("aTulajdonos"), [this] { users::TulajdonosSzerkeszt(this, db_, [this] { CimBeallit(); }); });
     Parancs(QStringLiteral("aKeres"), [this] {
         Edit1->setFocus();
         Edit1->selectAll();
     });
 
-    Parancs(QStringLiteral("aSzurTarolo"), [this] {
-        Szures(Beall.SzurTarolo, &Beall.TaroloKod,
-               [this](int k) { return Tfrm_TorzsTarolo::Mutat(db_, k, true, this); }, QStringLiteral("aSzurTarolo"));
-    }, true);
-    Parancs(QStringLiteral("aSzurOsztaly"), [this] {
-        Szures(Beall.SzurOsztaly, &Beall.OsztalyKod,
-               [this](int k) { return Tfrm_TorzsOsztaly::Mutat(db_, k, true, this); }, QStringLiteral("aSzurOsztaly"));
-    }, true);
-    Parancs(QStringLiteral("aSzurUgyfel"), [this] {
-        Szures(Beall.SzurUgyfel, &Beall.UgyfelKod,
-               [this](int k) { return Tfrm_TorzsUgyfel::Mutat(db_, k, true, this); }, QStringLiteral("aSzurUgyfel"));
-    }, true);
-    Parancs(QStringLiteral("aSzurTipus"), [this] {
-        Szures(Beall.SzurTipus, &Beall.TipusKod,
-               [this](int k) { return Tfrm_TorzsTipus::Mutat(db_, k, true, this); }, QStringLiteral("aSzurTipus"));
-    }, true);
-    Parancs(QStringLiteral("aSzurTerulet"), [this] {
-        Szures(Beall.SzurTerulet, &Beall.TeruletKod,
-               [this](int k) { return Tfrm_TorzsTerulet::Mutat(db_, k, true, this); }, QStringLiteral("aSzurTerulet"));
-    }, true);
-    Parancs(QStringLiteral("aSzurKiadva"),
-            [this] { Szures(Beall.SzurKiadva, nullptr, {}, QStringLiteral("aSzurKiadva")); }, true);
+    for (const SzuroLeiras& f : kSzurok)
+        Parancs(
+            QLatin1String(f.parancs), [this, &f] { Szures(f); }, true);
 
     Parancs(QStringLiteral("aTorzsTipus"), [this] { Tfrm_TorzsTipus::Mutat(db_, -1, false, this); });
-    Parancs(QStringLiteral("aTorzsAlkalmazott"), [this] { Tfrm_TorzsAlkalmazott::Mutat(db_, -1, false, this); });
+    Parancs(QStringLiteral("aTorzsAlkalmazott"),
+            [this] { Tfrm_TorzsAlkalmazott::Mutat(db_, -1, false, this); });
     Parancs(QStringLiteral("aTorzsTarolo"), [this] { Tfrm_TorzsTarolo::Mutat(db_, -1, false, this); });
     Parancs(QStringLiteral("aTorzsOsztaly"), [this] { Tfrm_TorzsOsztaly::Mutat(db_, -1, false, this); });
     Parancs(QStringLiteral("aTorzsTerulet"), [this] { Tfrm_TorzsTerulet::Mutat(db_, -1, false, this); });
@@ -371,115 +372,96 @@ void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aBetuCsokkent"), [this] { BetuMeret(-1); });
 }
 
-QMenu* Tfrm_Main::almenu(const QString& nev) {
-    if (QMenu* m = almenuk_.value(nev)) return m;
-    QStringList elemek;
-    QString cim = nev, sugo = nev, ikon;
-    if (nev == QLatin1String("Szűrés") || nev == QLatin1String("Szűr")) {
-        elemek = SzuroMenu();
-        sugo = QStringLiteral("Szűr");
-        ikon = QStringLiteral("view-filter");
-    } else if (nev == QLatin1String("Nyomtat") || nev == QLatin1String("aNyomtat")) {
-        elemek = NyomtatMenu();
-        cim = sugo = QStringLiteral("Nyomtat");
-    } else if (nev == QLatin1String("aMegjegyzes")) {
-        elemek = MegjegyzesMenu();
-    }
-    auto* m = new QMenu(cim, this);
+bool Tfrm_Main::jelen(const QString& elem) const {
+    if (!elem.startsWith(QLatin1Char('@'))) return parancs(elem) != nullptr;
+    const AlmenuLeiras* m = AlmenuKeres(elem.mid(1));
+    if (!m) return false;
+    if (!m->parancs.isEmpty()) return parancs(m->parancs) != nullptr;
+    return !JelenLevok(m->elemek, [this](const QString& e) { return jelen(e); }).isEmpty();
+}
+
+QStringList Tfrm_Main::jelenLevok(const QStringList& elemek) const {
+    return JelenLevok(elemek, [this](const QString& e) { return jelen(e); });
+}
+
+QMenu* Tfrm_Main::almenu(const QString& kulcs) {
+    if (QMenu* m = almenuk_.value(kulcs)) return m;
+    const AlmenuLeiras* d = AlmenuKeres(kulcs);
+    Q_ASSERT(d);
+    auto* m = new QMenu(d->cim, this);
     m->setToolTipsVisible(true);
-    m->menuAction()->setStatusTip(sugo);
-    m->menuAction()->setToolTip(sugo);
-    if (!ikon.isEmpty()) m->setIcon(ui::Ikon(ikon));
-    menuFeltolt(m, elemek);
-    almenuk_.insert(nev, m);
+    m->menuAction()->setStatusTip(d->sugo);
+    m->menuAction()->setToolTip(d->sugo);
+    if (!d->ikon.isEmpty()) m->setIcon(ui::Ikon(d->ikon));
+    menuFeltolt(m, d->elemek);
+    almenuk_.insert(kulcs, m);
     return m;
 }
 
 void Tfrm_Main::menuFeltolt(QMenu* menu, const QStringList& elemek) {
-    bool elvalaszto = false;
-    for (const QString& e : elemek) {
+    for (const QString& e : jelenLevok(elemek)) {
         if (e == QLatin1String("-")) {
-            elvalaszto = !menu->isEmpty();
-            continue;
-        }
-        QAction* a = nullptr;
-        if (e.startsWith('@')) {
-            QMenu* sub = almenu(e.mid(1));
-            if (sub->isEmpty()) continue;
-            a = sub->menuAction();
+            menu->addSeparator();
+        } else if (e.startsWith(QLatin1Char('@'))) {
+            const AlmenuLeiras* d = AlmenuKeres(e.mid(1));
+            if (d->parancs.isEmpty())
+                menu->addMenu(almenu(d->kulcs));
+            else
+                menu->addAction(parancs(d->parancs));
         } else {
-            a = parancs(e);
+            menu->addAction(parancs(e));
         }
-        if (!a) continue;  // the command comes with a later part of the program
-        if (elvalaszto) menu->addSeparator();
-        elvalaszto = false;
-        menu->addAction(a);
+    }
+}
+
+void Tfrm_Main::eszkoztarFeltolt(QToolBar* bar, const QStringList& elemek) {
+    for (const QString& e : jelenLevok(elemek)) {
+        if (e == QLatin1String("-")) {
+            bar->addSeparator();
+        } else if (e.startsWith(QLatin1Char('@'))) {
+            const AlmenuLeiras* d = AlmenuKeres(e.mid(1));
+            QMenu* m = almenu(d->kulcs);
+            QAction* a = d->parancs.isEmpty() ? m->menuAction() : parancs(d->parancs);
+            bar->addAction(a);
+            auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            if (!b || m->isEmpty()) continue;
+            if (d->parancs.isEmpty()) {
+                b->setPopupMode(QToolButton::InstantPopup); // the button's action is the menu's own
+            } else {
+                b->setMenu(m);
+                b->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+        } else {
+            bar->addAction(parancs(e));
+        }
     }
 }
 
 void Tfrm_Main::MenukEpit() {
     for (const MenuLeiras& m : FoMenu()) {
-        auto* menu = new QMenu(m.cim, this);
+        if (jelenLevok(m.elemek).isEmpty()) continue; // no command of this menu is built yet
+        QMenu* menu = menuBar()->addMenu(m.cim);
         menu->setToolTipsVisible(true);
         menuFeltolt(menu, m.elemek);
-        if (!menu->isEmpty()) menuBar()->addMenu(menu);
-        else delete menu;
     }
-
-    auto eszkoztar = [this](QToolBar* bar, const QStringList& elemek) {
-        bool elvalaszto = false;
-        for (const QString& e : elemek) {
-            if (e == QLatin1String("-")) {
-                elvalaszto = !bar->actions().isEmpty();
-                continue;
-            }
-            QWidget* w = nullptr;
-            QAction* a = nullptr;
-            if (e.startsWith('@')) {
-                const QString nev = e.mid(1);
-                QMenu* m = almenu(nev);
-                if (m->isEmpty()) continue;
-                auto* b = new QToolButton(bar);
-                if (nev.startsWith('a')) {
-                    // A command with a drop-down arrow for its menu.
-                    a = parancs(nev);
-                    if (!a) continue;
-                    b->setDefaultAction(a);
-                    b->setPopupMode(QToolButton::MenuButtonPopup);
-                } else {
-                    b->setDefaultAction(m->menuAction());
-                    b->setPopupMode(QToolButton::InstantPopup);
-                }
-                b->setMenu(m);
-                b->setToolButtonStyle(bar->toolButtonStyle());
-                w = b;
-            } else {
-                a = parancs(e);
-                if (!a) continue;
-            }
-            if (elvalaszto) bar->addSeparator();
-            elvalaszto = false;
-            if (w) bar->addWidget(w);
-            else bar->addAction(a);
-        }
-    };
 
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar1->setMovable(false);
-    eszkoztar(ToolBar1, FelsoEszkoztar());
+    eszkoztarFeltolt(ToolBar1, FelsoEszkoztar());
     addToolBarBreak();
     ToolBar2 = addToolBar(QStringLiteral("ToolBar2"));
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     ToolBar2->setIconSize(QSize(24, 24));
     ToolBar2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar2->setMovable(false);
-    eszkoztar(ToolBar2, AlsoEszkoztar());
+    eszkoztarFeltolt(ToolBar2, AlsoEszkoztar());
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setToolTipsVisible(true);
     menuFeltolt(PopupMenu1, RacsMenu());
 }
 

@@ -15,6 +15,7 @@ class QMenu;
 class QTableView;
 class QToolBar;
 class ReszletPanel;
+struct SzuroLeiras;
 namespace ui {
 class CursorModel;
 }
@@ -52,9 +53,9 @@ public:
     ReszletPanel* reszlet = nullptr;
     QLabel* panelSzamlalo = nullptr;
     QLabel* panelSugo = nullptr;
-    QToolBar* ToolBar1 = nullptr;  // upper, pictures only
-    QToolBar* ToolBar2 = nullptr;  // lower, pictures with captions
-    QMenu* PopupMenu1 = nullptr;   // grid context menu
+    QToolBar* ToolBar1 = nullptr; // upper, pictures only
+    QToolBar* ToolBar2 = nullptr; // lower, pictures with captions
+    QMenu* PopupMenu1 = nullptr;  // grid context menu
 
 protected:
     bool event(QEvent* e) override;
@@ -72,22 +73,26 @@ private:
     void BeallitasokMent();
     void AdatbazisNyit();
     void CimBeallit();
-    void BelepesKapu();
 
     void ListaEpit();
     void ParancsokEpit();
     void MenukEpit();
     void Parancs(const QString& nev, std::function<void()> fn, bool jelolheto = false);
+    bool jelen(const QString& elem) const;
+    QStringList jelenLevok(const QStringList& elemek) const;
+    QMenu* almenu(const QString& kulcs);
     void menuFeltolt(QMenu* menu, const QStringList& elemek);
-    QMenu* almenu(const QString& nev);
+    void eszkoztarFeltolt(QToolBar* bar, const QStringList& elemek);
 
     void DBGrid1TitleClick(int column);
     void Edit1Change(const QString& text);
-    void Szures(bool& be, int* kod, const std::function<int(int)>& valaszto, const QString& parancsNev);
+    void Szures(const SzuroLeiras& f);
+    void SzuroJelek();
     void BetuMeret(int valtozas);
 
     data::Database db_;
     std::unique_ptr<data::Table> tbl_;
+    std::unique_ptr<data::Table> mozgas_;  // the movement table of issue and take-back
     ui::CursorModel* model_ = nullptr;
     QHash<QString, QAction*> parancsok_;
     QHash<QString, QMenu*> almenuk_;

@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "collation.h"
+#include "jelszo.h"
 #include "schema.h"
 #include "sqlite_util.h"
 
@@ -18,8 +19,10 @@ void configure(sqlite3* h) {
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     sqlite3_extended_result_codes(h, 1);
     hu::registerSqlFunctions(h);
-    // Rollback journal: safe on network shares, where WAL is not.
-    sql::exec(h, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF"));
+    // Rollback journal: safe on network shares, where WAL is not. Secure delete: a replaced
+    // password must not linger in the file's free pages.
+    sql::exec(h, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; "
+                                "PRAGMA secure_delete=ON"));
 }
 
 QString dbFile(const QString& folder) { return QDir(folder).filePath(QString::fromLatin1(Database::kFileName)); }
@@ -104,6 +107,7 @@ void Database::create(const QString& folder) {
 }
 
 void Database::addInitialRows(const QString& ownerName) {
+    const QString adminPassword = JelszoHash(QStringLiteral("kelvoru"));  // slow: outside the lock
     Transaction tx(*this);
     sql::Stmt a(d->h, QStringLiteral("INSERT INTO beallit (vanbelep) VALUES ('N')"));
     a.run();
@@ -111,7 +115,8 @@ void Database::addInitialRows(const QString& ownerName) {
     b.bindText(1, ownerName);
     b.run();
     sql::Stmt c(d->h, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
-                                     "torzsszerkeszt) VALUES ('rendszergazda', 'Rendszergazda', 'kelvoru', 'I', 'I')"));
+                                     "torzsszerkeszt) VALUES ('rendszergazda', 'Rendszergazda', ?, 'I', 'I')"));
+    c.bindText(1, adminPassword);
     c.run();
     tx.commit();
     for (const char* t : {"beallit", "tulajdonos", "felhasznalo"}) noteChange(QString::fromLatin1(t));

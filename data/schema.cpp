@@ -86,7 +86,7 @@ QVector<TableDef> buildSchema() {
               {ci("ugyfel_nev")}});
     s.append({QStringLiteral("felhasznalo"),
               {text("felhasznalo", 20, "kód"), text("felhasznalo_nev", 20, "felhasználó"),
-               text("jelszo", 10, "jelszó"), text("rendszergazda", 1), text("torzsszerkeszt", 1, "törzs.szerkeszt")},
+               text("jelszo", 128, "jelszó"), text("rendszergazda", 1), text("torzsszerkeszt", 1, "törzs.szerkeszt")},
               QStringLiteral("felhasznalo"),
               {}});
     s.append({QStringLiteral("beallit"), {autoInc("beallit"), text("vanbelep", 1)}, QStringLiteral("beallit"), {}});

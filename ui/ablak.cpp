@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -59,6 +60,8 @@ protected:
             saved_ = field_->palette();
             QPalette p = field_->palette();
             p.setColor(QPalette::Base, BeviteliSzin);
+            // A list-only combo box is drawn as a button and ignores the base colour.
+            if (qobject_cast<QComboBox*>(field_)) p.setColor(QPalette::Button, BeviteliSzin);
             field_->setPalette(p);
             coloured_ = true;
         } else if (e->type() == QEvent::FocusOut && coloured_) {

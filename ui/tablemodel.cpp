@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <exception>
 
@@ -16,12 +18,15 @@ namespace ui {
 
 namespace {
 
-bool sameField(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameField(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 CursorModel* cursorModelOf(QAbstractItemView* grid) {
     if (!grid) return nullptr;
     QAbstractItemModel* m = grid->model();
-    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(m)) m = proxy->sourceModel();
+    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(m))
+        m = proxy->sourceModel();
     return qobject_cast<CursorModel*>(m);
 }
 
@@ -54,7 +59,8 @@ int CursorModel::columnOf(const QString& field) const {
 
 void CursorModel::setRoleFunction(RoleFunction f) {
     roleFunction_ = std::move(f);
-    if (rows_ > 0 && !columns_.isEmpty()) emit dataChanged(index(0, 0), index(rows_ - 1, columns_.size() - 1));
+    if (rows_ > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rows_ - 1, columns_.size() - 1));
 }
 
 void CursorModel::setHighlightedColumns(const QSet<int>& columns) {
@@ -106,7 +112,9 @@ void CursorModel::rowChangedInCursor(int pos) {
     emit dataChanged(index(pos, 0), index(pos, columns_.size() - 1));
 }
 
-int CursorModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int CursorModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 int CursorModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
@@ -162,6 +170,47 @@ Qt::ItemFlags CursorModel::flags(const QModelIndex& index) const {
 
 namespace {
 
+class RowIndicatorHeader : public QHeaderView {
+public:
+    RowIndicatorHeader(data::Cursor* cursor, QWidget* parent)
+        : QHeaderView(Qt::Vertical, parent), cursor_(cursor) {
+        setObjectName(QStringLiteral("velmoraRowIndicator"));
+        setHighlightSections(false);
+        setSectionsClickable(true);
+    }
+
+    QSize sizeHint() const override { return {SorJelzoSzelesseg, length()}; }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        if (!rect.isValid()) return;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logicalIndex;
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+        int pos = -1;
+        try {
+            if (cursor_ && cursor_->isOpen()) pos = cursor_->position();
+        } catch (const std::exception&) {
+        }
+        if (logicalIndex != pos) return;
+        const int h = std::min(rect.height() - 4, 8);
+        const QPointF c = QRectF(rect).center();
+        const QPointF tri[3] = {
+            {c.x() - h / 4.0, c.y() - h / 2.0}, {c.x() + h / 4.0, c.y()}, {c.x() - h / 4.0, c.y() + h / 2.0}};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::WindowText));
+        painter->drawPolygon(tri, 3);
+        painter->restore();
+    }
+
+private:
+    QPointer<data::Cursor> cursor_;
+};
+
 class ViewCursorLink : public QObject {
 public:
     ViewCursorLink(QTableView* view, data::Cursor* cursor) : QObject(view), view_(view), cursor_(cursor) {
@@ -190,12 +239,13 @@ public:
         if (pos < 0 || pos >= model->rowCount() || model->columnCount() == 0) return;
         const QModelIndex current = view_->currentIndex();
         int column = current.isValid() ? current.column() : 0;
-        while (column < model->columnCount() - 1 && view_->isColumnHidden(column)) ++column;
+        while (column < model->columnCount() - 1 && view_->isColumnHidden(column))
+            ++column;
         const QModelIndex target = model->index(pos, column);
         syncing_ = true;
         if (!current.isValid() || current.row() != pos || !view_->selectionModel()->isRowSelected(pos, {}))
-            view_->selectionModel()->setCurrentIndex(
-                target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
         view_->scrollTo(target);
         syncing_ = false;
     }
@@ -242,10 +292,24 @@ void KurzorNezetKapcsol(QTableView* view, data::Cursor* cursor) {
     link->fromCursor();
 }
 
+void SorJelzo(QTableView* view, data::Cursor* cursor) {
+    if (!view || !cursor) return;
+    QHeaderView* old = view->verticalHeader();
+    auto* header = new RowIndicatorHeader(cursor, view);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setMinimumSectionSize(old->minimumSectionSize());
+    header->setDefaultSectionSize(old->defaultSectionSize());
+    view->setVerticalHeader(header);
+    auto repaint = [header] { header->viewport()->update(); };
+    QObject::connect(cursor, &data::Cursor::afterScroll, header, repaint);
+    QObject::connect(cursor, &data::Cursor::modelReset, header, repaint);
+}
+
 bool OszlopKiemel(QAbstractItemView* grid, int column) {
     CursorModel* model = cursorModelOf(grid);
     if (!model) return false;
-    model->setHighlightedColumns(column >= 0 && column < model->columnCount() ? QSet<int>{column} : QSet<int>{});
+    model->setHighlightedColumns(column >= 0 && column < model->columnCount() ? QSet<int>{column}
+                                                                              : QSet<int>{});
     return true;
 }
 

@@ -62,13 +62,19 @@ private:
     QVector<GridColumn> columns_;
     RoleFunction roleFunction_;
     QSet<int> highlighted_;
-    int rows_ = 0;  // as last announced to the views
+    int rows_ = 0; // as last announced to the views
 };
 
 // Keeps the view's current row and the cursor's position in step, both ways; whole rows are
 // selected; the vertical header has a fixed row height from the view's font. The view's
 // model must already be set (a CursorModel over `cursor`).
 void KurzorNezetKapcsol(QTableView* view, data::Cursor* cursor);
+
+// Replaces the view's vertical header by a narrow row indicator: a small triangle on the
+// cursor's current row, no row numbers (a million rows would widen the header). Keeps the
+// header's fixed row height.
+void SorJelzo(QTableView* view, data::Cursor* cursor);
+constexpr int SorJelzoSzelesseg = 12;
 
 // Sort highlight of a grid whose model is a CursorModel: `column` gets RendezesSzin, every
 // other column the window colour. Returns false when the view has no CursorModel.

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -48,6 +49,25 @@ bool showBox(QMessageBox::Icon icon, const QString& title, const QString& text, 
     if (restoreActive && previous && previous->isVisible()) previous->activateWindow();
     return result;
 }
+
+// Selects the whole text once the field first gets the focus: a masked field drops the
+// selection made before the dialog shows.
+class SelectAllOnFirstFocus : public QObject {
+public:
+    explicit SelectAllOnFirstFocus(QLineEdit* edit) : QObject(edit), edit_(edit) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == edit_ && e->type() == QEvent::FocusIn) {
+            QMetaObject::invokeMethod(edit_, &QLineEdit::selectAll, Qt::QueuedConnection);
+            edit_->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+};
 
 } // namespace
 
@@ -123,6 +143,7 @@ bool Bekeres(const QString& title, const QString& prompt, const QString& mask, Q
     if (!mask.isEmpty()) edit->setInputMask(mask);
     edit->setText(text);
     edit->selectAll();
+    edit->installEventFilter(new SelectAllOnFirstFocus(edit));
     const int editTop = label->geometry().bottom() + 1 + dy(5);
     edit->setGeometry(dx(8), editTop, fieldWidth, edit->sizeHint().height());
     label->setBuddy(edit);

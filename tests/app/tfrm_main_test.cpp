@@ -1,17 +1,29 @@
 #include "app/inditas.h"
 #include "app/kerekforditas.h"
+#include "app/reszletpanel.h"
 #include "app/tfrm_main.h"
+#include "masterdata/tfrm_torzs.h"
 #include "support/testsupport.h"
+#include "ui/ablak.h"
 #include "ui/beall.h"
 #include "ui/inifile.h"
+#include "ui/tablemodel.h"
 #include "ui/tfrm_adatbazisnyitbde.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -31,7 +43,8 @@ void chooserPress(const char* button, int row = 0, QStringList* seen = nullptr, 
         auto* dlg = qobject_cast<Tfrm_AdatbazisNyitBDE*>(w);
         ASSERT_NE(dlg, nullptr);
         if (seen)
-            for (int i = 0; i < dlg->ListBox1->count(); ++i) *seen << dlg->ListBox1->item(i)->text();
+            for (int i = 0; i < dlg->ListBox1->count(); ++i)
+                *seen << dlg->ListBox1->item(i)->text();
         if (title) *title = dlg->windowTitle();
         dlg->ListBox1->setCurrentRow(row);
         QTest::mouseClick(dlg->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -130,10 +143,346 @@ TEST(WheelTranslation, OneNotchIsOneArrowKeyForTheFocusedControl) {
     };
     wheel(120);
     wheel(-120);
-    wheel(-60);  // half a notch: nothing yet
+    wheel(-60); // half a notch: nothing yet
     wheel(-60);
     qApp->removeEventFilter(&filter);
     EXPECT_EQ(target.keys, (QList<int>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}));
+}
+
+// ---- the document list and its commands ----------------------------------------------------
+
+class DocumentListTest : public MainWindowTest {
+protected:
+    // Opens the main window on the sample database, shown and active.
+    void open() {
+        chooserPress("Button1");
+        w = std::make_unique<Tfrm_Main>();
+        ASSERT_FALSE(w->vege());
+        Beall.TeljesKep = false;
+        Beall.Bal = Beall.Felul = 0;
+        Beall.Szeles = 1000;
+        Beall.Magas = 700;
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    data::Table& tbl() { return *w->Tbl(); }
+    ui::CursorModel* model() { return qobject_cast<ui::CursorModel*>(w->DBGrid1->model()); }
+    void trigger(const char* command) {
+        QAction* a = w->parancs(QString::fromLatin1(command));
+        ASSERT_NE(a, nullptr) << command;
+        a->trigger();
+    }
+    bool ticked(const char* command) { return w->parancs(QString::fromLatin1(command))->isChecked(); }
+    // First position whose value satisfies `pred`, -1 when none.
+    int firstWhere(const QString& field, const std::function<bool(const QVariant&)>& pred) {
+        for (int p = 0; p < tbl().recordCount(); ++p)
+            if (pred(tbl().valueAt(p, field))) return p;
+        return -1;
+    }
+    // The first character goes to the grid as a typed key, the rest to whatever has the focus.
+    void typeInGrid(const QString& text) {
+        QKeyEvent key(QEvent::KeyPress, 0, text.at(0).isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
+                      text.left(1));
+        QApplication::sendEvent(w->DBGrid1, &key);
+        if (text.size() > 1) QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+    }
+    QString counter(int count, int recNo) { return QStringLiteral("%1 / %2").arg(count).arg(recNo); }
+
+    std::unique_ptr<Tfrm_Main> w;
+};
+
+// Menus and toolbars as "name" / "-" / "Title[items]".
+QStringList describe(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            out << "-";
+        else if (QMenu* m = a->menu())
+            out << m->title() + "[" + describe(m->actions()).join(',') + "]";
+        else
+            out << a->objectName();
+    }
+    return out;
+}
+
+TEST_F(DocumentListTest, MenusAndToolbarsHoldTheBuiltCommandsInOrder) {
+    open();
+    const QString szuro = "[aSzurTarolo,aSzurOsztaly,aSzurUgyfel,aSzurTipus,aSzurTerulet,aSzurKiadva]";
+    EXPECT_EQ(describe(w->menuBar()->actions()),
+              (QStringList{
+                  "Dokumentumok[aKiad,aVisszavesz,-,aBezar]", "Nézet[aBetuNovel,aBetuCsokkent]",
+                  "Keresés[Szűrés" + szuro + "]",
+                  "Törzsadatok[aTorzsTipus,aTorzsAlkalmazott,aTorzsTarolo,aTorzsOsztaly,aTorzsTerulet,"
+                  "aTorzsUgyfel]",
+                  "Rendszer[aTulajdonos,-,aFelhasznalo]"}));
+    EXPECT_EQ(describe(w->ToolBar1->actions()),
+              (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aFelhasznalo", "-", "aTulajdonos", "-", "aBezar"}));
+    EXPECT_EQ(describe(w->ToolBar2->actions()), (QStringList{"Szűr" + szuro, "-", "aKiad", "aVisszavesz"}));
+    EXPECT_EQ(describe(w->PopupMenu1->actions()), (QStringList{"aKeres", "-", "aKiad", "aVisszavesz"}));
+
+    QAction* szur = w->ToolBar2->actions().value(0);
+    ASSERT_NE(szur, nullptr);
+    auto* button = qobject_cast<QToolButton*>(w->ToolBar2->widgetForAction(szur));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(szur->toolTip(), "Szűr");
+    EXPECT_EQ(w->menuBar()->actions().value(2)->menu()->actions().value(0)->statusTip(), "Szűr");
+}
+
+TEST_F(DocumentListTest, TitleClickSortsHighlightsAndFocusesTheSearchBox) {
+    open();
+    const QStringList fields = {"",           "doksi_id",   "valtozat", "tema", "dat_be", "alkalmazott_nev",
+                                "dat_rogzit", "tarolo_nev", "tipus_nev"};
+    QHeaderView* header = w->DBGrid1->horizontalHeader();
+    ASSERT_EQ(header->count(), fields.size());
+    for (int c = 0; c < fields.size(); ++c) {
+        SCOPED_TRACE(c);
+        w->DBGrid1->setFocus();
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+        EXPECT_EQ(w->RendezoMezo(), fields[c]);
+        EXPECT_EQ(tbl().indexFieldNames(), fields[c]);
+        EXPECT_EQ(model()->highlightedColumns(), QSet<int>{c});
+        EXPECT_TRUE(w->Edit1->hasFocus());
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // A field without an index keeps order and highlight.
+    w->Rendez("osztaly_nev");
+    EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Hiba), QStringList{"Erre a mezőre nem lehet sorbarendezni."});
+    EXPECT_EQ(w->RendezoMezo(), "tipus_nev");
+    EXPECT_EQ(tbl().indexFieldNames(), "tipus_nev");
+    EXPECT_EQ(model()->highlightedColumns(), QSet<int>{8});
+}
+
+TEST_F(DocumentListTest, QuickSearchFindsTheFirstMatchOrStays) {
+    open();
+    struct Case {
+        const char* field;
+        QString typed;
+        std::function<bool(const QVariant&)> match; // nullptr: nothing is found
+    };
+    const Case cases[] = {
+        {"tema", "Á", [](const QVariant& v) { return v.toString().toLower().startsWith("á"); }},
+        {"valtozat", "1", [](const QVariant& v) { return v.toInt() == 1; }},
+        {"valtozat", "2", [](const QVariant& v) { return v.toInt() == 2; }},
+        {"tarolo_nev", "iratt", [](const QVariant& v) { return v.toString().startsWith("IRATTÁR"); }},
+        {"dat_be", "2024. 01", nullptr}, // a partial date is no date
+        {"", "a", nullptr},              // key order: nothing to search in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " in " + c.field);
+        w->Rendez(c.field);
+        const int last = tbl().recordCount() - 1;
+        tbl().moveTo(last);
+        w->DBGrid1->setFocus();
+        typeInGrid(c.typed);
+        EXPECT_EQ(w->Edit1->text(), c.typed.toLower());
+        EXPECT_TRUE(w->Edit1->hasFocus());
+        const int expected = c.match ? firstWhere(c.field, c.match) : last;
+        ASSERT_GE(expected, 0);
+        if (c.match) {
+            EXPECT_LT(expected, last); // else the search would prove nothing
+        }
+        EXPECT_EQ(tbl().position(), expected);
+        EXPECT_EQ(w->panelSzamlalo->text(), counter(tbl().recordCount(), expected + 1));
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(DocumentListTest, SearchBoxKeys) {
+    open();
+    w->Edit1->setText("abc");
+    w->DBGrid1->setFocus();
+    QTest::keyClick(w->DBGrid1, Qt::Key_F, Qt::ControlModifier); // aKeres
+    EXPECT_TRUE(w->Edit1->hasFocus());
+    QApplication::processEvents();
+    EXPECT_EQ(w->Edit1->selectedText(), "abc");
+    QTest::keyClick(w->Edit1, Qt::Key_Down);
+    EXPECT_TRUE(w->DBGrid1->hasFocus());
+    // Arrows keep their grid meaning.
+    tbl().moveTo(0);
+    QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(tbl().position(), 1);
+    EXPECT_EQ(w->Edit1->text(), "abc");
+    EXPECT_EQ(w->panelSzamlalo->text(), counter(tbl().recordCount(), 2));
+    EXPECT_EQ(w->reszlet->ertek("doksi_id")->text(), tbl().valueAt(1, "doksi_id").toString());
+}
+
+TEST_F(DocumentListTest, StoragePlaceAndLentOutFiltersCombine) {
+    open();
+    int kod = -1;
+    onNextModal([&](QWidget* m) {
+        auto* list = qobject_cast<Tfrm_Torzs*>(m);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->Valaszto());
+        list->Table1()->moveTo(2);
+        kod = list->aktualisKod();
+        list->aElfogad->trigger();
+    });
+    trigger("aSzurTarolo");
+    trigger("aSzurKiadva");
+    ASSERT_GT(kod, 0);
+    EXPECT_EQ(w->SzuroSzoveg(), QString("(tarolo=%1) and (bent='I')").arg(kod));
+
+    data::Table all(w->adatbazis(), "doksi");
+    all.open();
+    int expected = 0;
+    for (int p = 0; p < all.recordCount(); ++p)
+        expected += all.valueAt(p, "tarolo").toInt() == kod && all.valueAt(p, "bent").toString() == "I";
+    ASSERT_GT(expected, 2);
+    EXPECT_EQ(tbl().recordCount(), expected);
+    tbl().moveTo(2);
+    EXPECT_EQ(w->panelSzamlalo->text(), counter(expected, 3));
+
+    EXPECT_TRUE(ticked("aSzurTarolo"));
+    EXPECT_TRUE(ticked("aSzurKiadva"));
+    for (const char* off : {"aSzurOsztaly", "aSzurUgyfel", "aSzurTipus", "aSzurTerulet"})
+        EXPECT_FALSE(ticked(off));
+
+    trigger("aSzurTarolo");
+    EXPECT_EQ(w->SzuroSzoveg(), "(bent='I')");
+    EXPECT_FALSE(ticked("aSzurTarolo"));
+    trigger("aSzurKiadva");
+    EXPECT_EQ(w->SzuroSzoveg(), "");
+    EXPECT_FALSE(tbl().filtered());
+    EXPECT_EQ(tbl().recordCount(), all.recordCount());
+}
+
+TEST_F(DocumentListTest, CancelledPickerChangesNothing) {
+    open();
+    trigger("aSzurKiadva");
+    tbl().moveTo(3);
+    const int count = tbl().recordCount();
+    onNextModal([](QWidget* m) { qobject_cast<QDialog*>(m)->reject(); });
+    trigger("aSzurOsztaly");
+    EXPECT_FALSE(Beall.SzurOsztaly);
+    EXPECT_FALSE(ticked("aSzurOsztaly"));
+    EXPECT_TRUE(ticked("aSzurKiadva"));
+    EXPECT_EQ(w->SzuroSzoveg(), "(bent='I')");
+    EXPECT_EQ(tbl().recordCount(), count);
+    EXPECT_EQ(tbl().position(), 3);
+    EXPECT_EQ(w->panelSzamlalo->text(), counter(count, 4));
+}
+
+TEST_F(DocumentListTest, FilterSwitchedOffAndOnOffersThePreviousKey) {
+    open();
+    int chosen = -1, offered = -1;
+    onNextModal([&](QWidget* m) {
+        auto* list = qobject_cast<Tfrm_Torzs*>(m);
+        list->Table1()->moveTo(4);
+        chosen = list->aktualisKod();
+        list->aElfogad->trigger();
+    });
+    trigger("aSzurTipus");
+    ASSERT_GT(chosen, 0);
+    EXPECT_TRUE(ticked("aSzurTipus"));
+
+    trigger("aSzurTipus"); // off: no list
+    EXPECT_FALSE(ticked("aSzurTipus"));
+    EXPECT_FALSE(tbl().filtered());
+
+    onNextModal([&](QWidget* m) {
+        offered = qobject_cast<Tfrm_Torzs*>(m)->aktualisKod();
+        qobject_cast<QDialog*>(m)->reject();
+    });
+    trigger("aSzurTipus");
+    EXPECT_EQ(offered, chosen);
+    EXPECT_FALSE(ticked("aSzurTipus"));
+}
+
+TEST_F(DocumentListTest, FontSizeKeysStayBetween8And10) {
+    struct Case {
+        int stored;
+        Qt::Key key;
+        int expected;
+    };
+    inditas::AlapAdatbazisokLetrehoz(); // the very first start, before the file exists
+    for (const Case& c : {Case{10, Qt::Key_F11, 10}, Case{12, Qt::Key_F12, 11}, Case{9, Qt::Key_F11, 10},
+                          Case{8, Qt::Key_F12, 8}}) {
+        SCOPED_TRACE(c.stored);
+        ui::IniFile(IniFajl).writeInteger("Alapertek", "Betumeret", c.stored);
+        open();
+        ASSERT_EQ(w->font().pointSize(), c.stored);
+        QTest::keyClick(w->DBGrid1, c.key);
+        EXPECT_EQ(Beall.Betumeret, c.expected);
+        EXPECT_EQ(w->font().pointSize(), c.expected);
+        w.reset();
+    }
+}
+
+TEST_F(DocumentListTest, ColumnWidthsAreSharesOfTheGridWidthLess52Cut) {
+    open();
+    // Row numbers instead of the narrow indicator would not leave room for the shares.
+    EXPECT_LE(w->DBGrid1->verticalHeader()->width(), ui::SorJelzoSzelesseg);
+    const struct {
+        int width;
+        QList<int> sections;
+    } cases[] = {
+        {200, {18, 14, 10, 39, 14, 14, 14, 16, 20}},
+        {1052, {18, 100, 70, 270, 100, 100, 100, 110, 140}},
+    };
+    for (const auto& c : cases) {
+        w->DBGrid1->resize(c.width, w->DBGrid1->height());
+        QList<int> got;
+        for (int i = 0; i < 9; ++i)
+            got << w->DBGrid1->horizontalHeader()->sectionSize(i);
+        EXPECT_EQ(got, c.sections) << c.width;
+    }
+}
+
+// The drawn grid: lent-out rows, the sorted column and the "!" column.
+TEST_F(DocumentListTest, CellColours) {
+    open();
+    w->Rendez("tema");
+    const int lent = firstWhere("bent", [](const QVariant& v) { return v.toString() == "N"; });
+    const int normal = firstWhere("bent", [](const QVariant& v) { return v.toString() == "I"; });
+    const int warned = firstWhere("dat_figy", [](const QVariant& v) { return !v.isNull(); });
+    const int unwarned = firstWhere("dat_figy", [](const QVariant& v) { return v.isNull(); });
+    ASSERT_TRUE(lent >= 0 && normal >= 0 && warned >= 0 && unwarned >= 0);
+    const QColor lightBlue(230, 242, 255);
+
+    auto cell = [&](int row, int col) {
+        const QModelIndex i = model()->index(row, col);
+        w->DBGrid1->scrollTo(i);
+        return w->DBGrid1->viewport()->grab().toImage().copy(w->DBGrid1->visualRect(i));
+    };
+    auto background = [](const QImage& img) { return QColor(img.pixel(img.width() - 4, 1)); };
+    auto has = [](const QImage& img, const std::function<bool(QColor)>& pred) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (pred(QColor(img.pixel(x, y)))) return true;
+        return false;
+    };
+    auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 120 && c.green() < 120; };
+    auto yellow = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 100; };
+
+    tbl().moveTo(normal == 0 ? 1 : 0);
+    if (tbl().position() == lent) tbl().moveTo(normal);
+    EXPECT_EQ(background(cell(lent, 3)), ui::RendezesSzin); // sorted column keeps its colour
+    EXPECT_TRUE(has(cell(lent, 3), blue));
+    EXPECT_EQ(background(cell(lent, 1)), lightBlue);
+    EXPECT_TRUE(has(cell(lent, 1), blue));
+    EXPECT_EQ(background(cell(lent, 0)), lightBlue);
+    if (normal != tbl().position()) {
+        EXPECT_EQ(background(cell(normal, 3)), ui::RendezesSzin);
+        EXPECT_NE(background(cell(normal, 1)), lightBlue);
+        EXPECT_FALSE(has(cell(normal, 1), blue));
+    }
+
+    tbl().moveTo(lent); // selected: yellow text
+    EXPECT_TRUE(has(cell(lent, 1), yellow));
+    EXPECT_TRUE(has(cell(lent, 3), yellow));
+
+    auto warningYellow = [](QColor c) {
+        return c.red() > 240 && c.green() > 190 && c.green() < 230 && c.blue() < 40;
+    };
+    auto grey = [](QColor c) { return c == QColor(160, 160, 160); };
+    EXPECT_TRUE(has(cell(warned, 0), warningYellow));
+    EXPECT_FALSE(has(cell(unwarned, 0), warningYellow));
+    EXPECT_TRUE(has(cell(unwarned, 0), grey));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // connection, so a fault of the cursor under test cannot hide itself.
 
 #include "data/database.h"
+#include "support/testsupport.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,16 +78,3 @@ inline QString lit(const QString& s) {
 
 } // namespace dbtest
 
-// Readable gtest output for Qt values.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-inline void PrintTo(const QVariant& v, std::ostream* os) {
-    if (v.isNull())
-        *os << "<null>";
-    else
-        *os << v.typeName() << '(' << v.toString().toStdString() << ')';
-}

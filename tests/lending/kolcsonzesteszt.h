@@ -21,10 +21,6 @@
 #include <memory>
 #include <vector>
 
-inline void PrintTo(const QVariant& v, std::ostream* os) {
-    *os << (v.isNull() ? std::string("<null>") : v.toString().toStdString());
-}
-
 namespace kolcsonzesteszt {
 
 using namespace testing_support;

@@ -2,7 +2,10 @@
 
 #include "ui/beall.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTimer>
 #include <QWidget>
@@ -89,7 +92,16 @@ void onNextModal(std::function<void(QWidget*)> action, int timeoutMs) {
         if (w && w->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            // The offscreen platform does not always hand the focus to a new modal window.
+            if (!w->isActiveWindow()) QApplication::setActiveWindow(w);
             action(w);
+            // A window the action left open would block the test for good: fail instead.
+            QTimer::singleShot(timeoutMs, w, [w] {
+                if (!w->isVisible()) return;
+                ADD_FAILURE() << "modal window left open: " << w->objectName().toStdString();
+                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+                else w->close();
+            });
         } else if (*elapsed > timeoutMs) {
             timer->stop();
             timer->deleteLater();

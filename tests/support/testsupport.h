@@ -4,6 +4,8 @@
 #include "ui/uzenet.h"
 
 #include <QStringList>
+#include <QVariant>
+#include <ostream>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -11,6 +13,21 @@
 #include <vector>
 
 class QWidget;
+
+// Readable gtest output for Qt values.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+    if (v.isNull())
+        *os << "<null>";
+    else
+        *os << v.typeName() << '(' << v.toString().toStdString() << ')';
+}
+
 
 namespace testing_support {
 
