@@ -36,10 +36,9 @@ template <typename Map> QByteArray mapUtf8(const char* s, int n, Map map) {
         U8_NEXT(p, i, n, c);
         if (c < 0) c = 0xFFFD;
         c = map(c);
-        uint8_t buf[4];
+        uint8_t buf[U8_MAX_LENGTH];
         int k = 0;
-        UBool err = false;
-        U8_APPEND(buf, k, 4, c, err);
+        U8_APPEND_UNSAFE(buf, k, c);  // one code point always fits
         out.append(reinterpret_cast<const char*>(buf), k);
     }
     return out;

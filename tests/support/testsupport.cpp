@@ -28,7 +28,8 @@ bool ScriptedDialogs::message(ui::UzenetFajta kind, const QString& title, const 
 std::optional<QString> ScriptedDialogs::input(const QString& title, const QString& prompt, const QString& text) {
     shown.push_back({ui::UzenetFajta::Altalanos, title, prompt});
     if (inputs.empty()) return std::nullopt;
-    auto a = inputs.front();
+    std::optional<QString> a;
+    a.swap(inputs.front());
     inputs.pop_front();
     return a;
 }
