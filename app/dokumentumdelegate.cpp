@@ -38,10 +38,11 @@ void DokumentumDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
     }
 }
 
-void DokumentumDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void DokumentumDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
     const auto* model = qobject_cast<const ui::CursorModel*>(index.model());
-    const bool markColumn = model && index.column() < model->columns().size() &&
-                            model->columns()[index.column()].field.isEmpty();
+    const bool markColumn =
+        model && index.column() < model->columns().size() && model->columns()[index.column()].field.isEmpty();
     if (!markColumn) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -49,12 +50,15 @@ void DokumentumDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     QBrush bg = opt.backgroundBrush;
-    if (opt.state & QStyle::State_Selected) bg = opt.palette.brush(QPalette::Active, QPalette::Highlight);
-    else if (bg.style() == Qt::NoBrush) bg = opt.palette.brush(QPalette::Base);
+    if (opt.state & QStyle::State_Selected)
+        bg = opt.palette.brush(QPalette::Active, QPalette::Highlight);
+    else if (bg.style() == Qt::NoBrush)
+        bg = opt.palette.brush(QPalette::Base);
     painter->fillRect(opt.rect, bg);
     const int size = qMin(14, opt.rect.height() - 2);
     const bool warning = cursor_ && !cursor_->valueAt(index.row(), kFigy).isNull();
-    painter->drawPixmap(opt.rect.topLeft() + QPoint(2, 1), warning ? FigyelmeztetoKep(size) : SzurkePontKep(size));
+    painter->drawPixmap(opt.rect.topLeft() + QPoint(2, 1),
+                        warning ? FigyelmeztetoKep(size) : SzurkePontKep(size));
 }
 
 QPixmap FigyelmeztetoKep(int size) {

@@ -17,7 +17,8 @@ public:
     static inline const QColor KintHatter{230, 242, 255};
     static inline const QColor KintKijelolt{255, 255, 0};
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

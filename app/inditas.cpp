@@ -17,14 +17,17 @@ const QString kAdatbazis = QStringLiteral("Adatbazis");
 const QString kAlapertek = QStringLiteral("Alapertek");
 const QString kArchiv = QStringLiteral("Archiv");
 
-bool letezoMappa(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }
+bool letezoMappa(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
 } // namespace
 
 bool BeallitasokBetolt(ui::IniFile& ini, TBeall& beall, const Valaszto& valaszto) {
     const QString utvonal = ini.readString(kAdatbazis, QStringLiteral("Utvonal"));
     if (!utvonal.isEmpty()) {
         // Older single-database layout: becomes the first entry.
-        ini.writeString(kAdatbazis, QStringLiteral("ConStr1"), QStringLiteral("1. Éles adatbázis;") + utvonal + ";");
+        ini.writeString(kAdatbazis, QStringLiteral("ConStr1"),
+                        QStringLiteral("1. Éles adatbázis;") + utvonal + ";");
         ini.deleteKey(kAdatbazis, QStringLiteral("Utvonal"));
         ini.updateFile();
     } else if (ini.readString(kAdatbazis, QStringLiteral("ConStr1")).isEmpty()) {
@@ -33,7 +36,8 @@ bool BeallitasokBetolt(ui::IniFile& ini, TBeall& beall, const Valaszto& valaszto
         ini.updateFile();
         if (ini.readString(kAdatbazis, QStringLiteral("ConStr2")).isEmpty()) {
             ini.writeString(kAdatbazis, QStringLiteral("ConStr2"),
-                            QStringLiteral("2. Éles adatbázis;") + UtvonalOsszefuz(AdatMappa, "Data_eles") + ";");
+                            QStringLiteral("2. Éles adatbázis;") + UtvonalOsszefuz(AdatMappa, "Data_eles") +
+                                ";");
             ini.updateFile();
         }
     }
@@ -58,7 +62,8 @@ bool BeallitasokBetolt(ui::IniFile& ini, TBeall& beall, const Valaszto& valaszto
     beall.Szeles = ini.readInteger(kAlapertek, QStringLiteral("Szeles"), 640);
     const QString alapArchiv = UtvonalOsszefuz(AdatMappa, QStringLiteral("Archiv"));
     beall.MentesUtvonal = ini.readString(kArchiv, QStringLiteral("MentesUtvonal"), alapArchiv);
-    beall.MentesDatum = ini.readDate(kArchiv, QStringLiteral("MentesDatum"), QDate::currentDate().addDays(-10));
+    beall.MentesDatum =
+        ini.readDate(kArchiv, QStringLiteral("MentesDatum"), QDate::currentDate().addDays(-10));
 
     if (!letezoMappa(beall.AdatbazisMappa)) {
         ui::HibaUzenet(QStringLiteral("Nem létező adatbázis mappa, alapértelmezés visszaállítva."));
@@ -99,9 +104,10 @@ void AlapAdatbazisokLetrehoz() {
 bool UresMappaKezel(const QString& folder) {
     if (data::Database::exists(folder)) return true;
     if (!letezoMappa(folder)) return false;
-    if (!ui::Kerdes(QStringLiteral("A(z) „%1” mappában nincs adatbázis.\nLétrehozzak benne egy új, üres adatbázist?")
-                        .arg(QDir::toNativeSeparators(folder)),
-                    QStringLiteral("Kérdés")))
+    if (!ui::Kerdes(
+            QStringLiteral("A(z) „%1” mappában nincs adatbázis.\nLétrehozzak benne egy új, üres adatbázist?")
+                .arg(QDir::toNativeSeparators(folder)),
+            QStringLiteral("Kérdés")))
         return false;
     UjAdatbazis(folder, false);
     return true;

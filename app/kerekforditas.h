@@ -13,5 +13,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int gyujto_ = 0;  // touchpads send fractions of a notch; collect them
+    int gyujto_ = 0; // touchpads send fractions of a notch; collect them
 };

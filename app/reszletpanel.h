@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QWidget>
 #include <QVector>
+#include <QWidget>
 
 class QLabel;
 namespace data {

@@ -35,7 +35,9 @@ void Tfrm_Logo::paintEvent(QPaintEvent*) {
     logo.render(&p, rect());
 }
 
-void Tfrm_Logo::Timer1Timer() { Timer2.start(); }
+void Tfrm_Logo::Timer1Timer() {
+    Timer2.start();
+}
 
 void Tfrm_Logo::Timer2Timer() {
     opacity_ -= 10;

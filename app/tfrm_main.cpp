@@ -350,7 +350,8 @@ void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aKiad"), [this] { KiadParancs(this, db_, *tbl_, *mozgas_); });
     Parancs(QStringLiteral("aVisszavesz"), [this] { VisszaveszParancs(this, db_, *tbl_, *mozgas_); });
     Parancs(QStringLiteral("aFelhasznalo"), [this] { users::FelhasznalokMutat(this, db_); });
-    Parancs(QStringLiteral("aTulajdonos"), [this] { users::TulajdonosSzerkeszt(this, db_, [this] { CimBeallit(); }); });
+    Parancs(QStringLiteral("aTulajdonos"),
+            [this] { users::TulajdonosSzerkeszt(this, db_, [this] { CimBeallit(); }); });
     Parancs(QStringLiteral("aKeres"), [this] {
         Edit1->setFocus();
         Edit1->selectAll();

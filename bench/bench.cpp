@@ -20,17 +20,21 @@
 namespace {
 
 // The fields the main window's grid and its row colouring read.
-const std::array<QString, 10> kGridFields = {"doksi_id",   "valtozat",   "tema",      "dat_be", "alkalmazott_nev",
-                                             "dat_rogzit", "tarolo_nev", "tipus_nev", "bent",   "dat_figy"};
+const std::array<QString, 10> kGridFields = {
+    "doksi_id",   "valtozat",   "tema",      "dat_be", "alkalmazott_nev",
+    "dat_rogzit", "tarolo_nev", "tipus_nev", "bent",   "dat_figy"};
 constexpr const char* kGridColumns =
     "doksi_id, valtozat, tema, dat_be, alkalmazott_nev, dat_rogzit, tarolo_nev, tipus_nev, bent, dat_figy";
-constexpr int kPage = 50;  // rows on one screen of the grid
+constexpr int kPage = 50; // rows on one screen of the grid
 const std::array<QString, 6> kPrefixes = {"Bérl", "adó", "szerz", "árajánlat", "jegyzőkönyv a", "zsalu"};
 // Grid columns with an index, in the order the title clicks go round.
-const std::array<QString, 6> kSortColumns = {"tema", "dat_be", "alkalmazott_nev", "tarolo_nev", "tipus_nev", "doksi_id"};
+const std::array<QString, 6> kSortColumns = {"tema",       "dat_be",    "alkalmazott_nev",
+                                             "tarolo_nev", "tipus_nev", "doksi_id"};
 const QString kFilter = QStringLiteral("(tarolo=3)");
 
-QString folderFor(const benchmark::State& state) { return bench::sharedDatabase(int(state.range(0))); }
+QString folderFor(const benchmark::State& state) {
+    return bench::sharedDatabase(int(state.range(0)));
+}
 
 // The document list as the main window opens it.
 struct List {
@@ -82,7 +86,8 @@ private:
 std::vector<std::int64_t> rawIds(sqlite3* db, const std::string& sql) {
     RawStmt st(db, sql);
     std::vector<std::int64_t> ids;
-    while (sqlite3_step(st.get()) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st.get(), 0));
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(st.get(), 0));
     return ids;
 }
 
@@ -104,14 +109,16 @@ public:
     explicit RawPage(sqlite3* db) : st_(db, sql()) {}
     void read(const std::vector<std::int64_t>& ids, std::size_t from) {
         for (int i = 0; i < kPage; ++i)
-            sqlite3_bind_int64(st_.get(), i + 1, from + std::size_t(i) < ids.size() ? ids[from + std::size_t(i)] : 0);
+            sqlite3_bind_int64(st_.get(), i + 1,
+                               from + std::size_t(i) < ids.size() ? ids[from + std::size_t(i)] : 0);
         rawReadRows(st_.get());
     }
 
 private:
     static std::string sql() {
         std::string s = std::string("SELECT ") + kGridColumns + " FROM doksi WHERE rowid IN (?";
-        for (int i = 1; i < kPage; ++i) s += ",?";
+        for (int i = 1; i < kPage; ++i)
+            s += ",?";
         return s + ")";
     }
     RawStmt st_;
@@ -119,7 +126,7 @@ private:
 
 std::string orderBy(const QString& field) {
     const std::string f = field.toStdString();
-    const bool hu = f != "dat_be";  // the date index is binary, the text ones Hungarian
+    const bool hu = f != "dat_be"; // the date index is binary, the text ones Hungarian
     return " ORDER BY " + f + (hu ? " COLLATE HU" : "") + ", rowid";
 }
 
@@ -168,7 +175,8 @@ void BM_OrderByTema(benchmark::State& state) {
 void BM_RawOrderByTema(benchmark::State& state) {
     RawDb db(folderFor(state));
     std::size_t rows = 0;
-    for (auto _ : state) rows = rawList(db.get(), "", "tema");
+    for (auto _ : state)
+        rows = rawList(db.get(), "", "tema");
     state.counters["rows"] = double(rows);
 }
 
@@ -201,10 +209,12 @@ public:
         sqlite3_stmt* s = st_.get();
         sqlite3_bind_text(s, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
         bool found = false;
-        while (!found && sqlite3_step(s) == SQLITE_ROW) found = sqlite3_column_int(s, 0);
+        while (!found && sqlite3_step(s) == SQLITE_ROW)
+            found = sqlite3_column_int(s, 0);
         // The rest of the screen from the found row.
         for (int i = 1; found && i < screen_ && sqlite3_step(s) == SQLITE_ROW; ++i)
-            for (int c = 1; c <= int(kGridFields.size()); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+            for (int c = 1; c <= int(kGridFields.size()); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
         sqlite3_reset(s);
         return found;
     }
@@ -219,7 +229,8 @@ void BM_RawLocatePrefix(benchmark::State& state) {
     RawPrefix st(db.get(), 1);
     std::size_t i = 0;
     int found = 0;
-    for (auto _ : state) found += st.find(kPrefixes[i++ % kPrefixes.size()]);
+    for (auto _ : state)
+        found += st.find(kPrefixes[i++ % kPrefixes.size()]);
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 
@@ -241,7 +252,8 @@ void BM_FilterOn(benchmark::State& state) {
 void BM_RawFilterOn(benchmark::State& state) {
     RawDb db(folderFor(state));
     std::size_t rows = 0;
-    for (auto _ : state) rows = rawList(db.get(), " WHERE tarolo = 3", "doksi_id");
+    for (auto _ : state)
+        rows = rawList(db.get(), " WHERE tarolo = 3", "doksi_id");
     state.counters["rows"] = double(rows);
 }
 
@@ -269,7 +281,8 @@ void BM_RawPageMiddle(benchmark::State& state) {
     const auto ids = rawIds(db.get(), "SELECT rowid FROM doksi" + orderBy("doksi_id"));
     RawPage page(db.get());
     std::size_t round = 0;
-    for (auto _ : state) page.read(ids, pagePosition(round++, ids.size()));
+    for (auto _ : state)
+        page.read(ids, pagePosition(round++, ids.size()));
     state.counters["rows"] = kPage;
 }
 
@@ -287,7 +300,8 @@ void BM_WinTitleClick(benchmark::State& state) {
 void BM_RawWinTitleClick(benchmark::State& state) {
     RawDb db(folderFor(state));
     std::size_t i = 0;
-    for (auto _ : state) rawList(db.get(), "", kSortColumns[i++ % kSortColumns.size()]);
+    for (auto _ : state)
+        rawList(db.get(), "", kSortColumns[i++ % kSortColumns.size()]);
 }
 
 // Main window: the storage-place filter toggled on and off as the window does it (filter text
@@ -314,8 +328,7 @@ void BM_RawWinFilterToggle(benchmark::State& state) {
 
 // Main window: one keystroke of the quick search in the list ordered by subject. The words
 // are typed one letter after the other, so the prefix grows; the grid shows the found row.
-template <typename Find>
-void typeWords(benchmark::State& state, Find find) {
+template <typename Find> void typeWords(benchmark::State& state, Find find) {
     std::size_t word = 0;
     int length = 0;
     int found = 0;
@@ -363,7 +376,8 @@ void BM_RawWinJumpLast(benchmark::State& state) {
     RawDb db(folderFor(state));
     RawStmt st(db.get(), std::string("SELECT ") + kGridColumns +
                              " FROM doksi ORDER BY doksi_id COLLATE HU DESC, rowid DESC LIMIT 1");
-    for (auto _ : state) rawReadRows(st.get());
+    for (auto _ : state)
+        rawReadRows(st.get());
 }
 
 // Main window: the "count / position" panel after every move. The raw twin counts the rows,
@@ -394,8 +408,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
-#define VELMORA_BENCH(name, unit)                                    \
-    BENCHMARK(BM_##name)->Apply(sizes)->Unit(benchmark::unit);       \
+#define VELMORA_BENCH(name, unit)                                                                            \
+    BENCHMARK(BM_##name)->Apply(sizes)->Unit(benchmark::unit);                                               \
     BENCHMARK(BM_Raw##name)->Apply(sizes)->Unit(benchmark::unit)
 
 VELMORA_BENCH(Open, kMillisecond);

@@ -37,7 +37,9 @@ void Cursor::placeAt(int& pos, int target) {
     notifyScroll();
 }
 
-void Cursor::disableControls() { ++disabled_; }
+void Cursor::disableControls() {
+    ++disabled_;
+}
 
 void Cursor::enableControls() {
     if (disabled_ == 0) return;

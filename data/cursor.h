@@ -29,8 +29,8 @@ public:
 
     void first() { moveTo(0); }
     void last() { moveTo(recordCount() - 1); }
-    void next();   // sets eof() when moving past the last row
-    void prior();  // sets bof() when moving before the first row
+    void next();  // sets eof() when moving past the last row
+    void prior(); // sets bof() when moving before the first row
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
 
@@ -41,7 +41,7 @@ public:
     // Value of a field at any position without moving the current row (grids, exports).
     virtual QVariant valueAt(int pos, const QString& field) const = 0;
 
-    virtual QStringList fieldNames() const = 0;  // stored order, derived fields after them
+    virtual QStringList fieldNames() const = 0; // stored order, derived fields after them
     // Field definition (type, width, display label); DbError for an unknown name.
     virtual FieldDef fieldDef(const QString& field) const = 0;
 
@@ -51,11 +51,11 @@ public:
     bool controlsDisabled() const { return disabled_ > 0; }
 
 signals:
-    void afterScroll();           // the current row changed (move, post, delete, reset)
-    void afterPost();             // a row was stored through this cursor
-    void modelReset();            // rows, order or filter changed: everything may differ
-    void rowChanged(int pos);     // the row at pos was rewritten in place
-    void stateChanged();          // browse/edit/insert changed, or a field value was set
+    void afterScroll();       // the current row changed (move, post, delete, reset)
+    void afterPost();         // a row was stored through this cursor
+    void modelReset();        // rows, order or filter changed: everything may differ
+    void rowChanged(int pos); // the row at pos was rewritten in place
+    void stateChanged();      // browse/edit/insert changed, or a field value was set
 
 protected:
     // Clamps `target` to the rows there are, stores it in `pos` and tells the views.

@@ -21,11 +21,14 @@ void configure(sqlite3* h) {
     hu::registerSqlFunctions(h);
     // Rollback journal: safe on network shares, where WAL is not. Secure delete: a replaced
     // password must not linger in the file's free pages.
-    sql::exec(h, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; "
-                                "PRAGMA secure_delete=ON"));
+    sql::exec(h,
+              QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; "
+                             "PRAGMA secure_delete=ON"));
 }
 
-QString dbFile(const QString& folder) { return QDir(folder).filePath(QString::fromLatin1(Database::kFileName)); }
+QString dbFile(const QString& folder) {
+    return QDir(folder).filePath(QString::fromLatin1(Database::kFileName));
+}
 
 } // namespace
 
@@ -37,7 +40,9 @@ struct Database::Impl {
 
 Database::Database(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::open(const QString& folder) {
     close();
@@ -46,7 +51,8 @@ void Database::open(const QString& folder) {
     const QString file = dbFile(folder);
     if (!QFileInfo::exists(file)) throw DbError(QStringLiteral("A mappában nincs adatbázis: %1").arg(folder));
     sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &h,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(h);
@@ -72,20 +78,29 @@ void Database::close() {
     d->txDepth = 0;
 }
 
-bool Database::isOpen() const { return d->h != nullptr; }
-QString Database::folder() const { return d->folder; }
-sqlite3* Database::handle() const { return d->h; }
+bool Database::isOpen() const {
+    return d->h != nullptr;
+}
+QString Database::folder() const {
+    return d->folder;
+}
+sqlite3* Database::handle() const {
+    return d->h;
+}
 
-bool Database::exists(const QString& folder) { return !folder.isEmpty() && QFileInfo(dbFile(folder)).isFile(); }
+bool Database::exists(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(dbFile(folder)).isFile();
+}
 
 void Database::create(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw DbError(QStringLiteral("Nem létező adatbázis mappa: %1").arg(folder));
     const QString file = dbFile(folder);
-    if (QFileInfo::exists(file)) throw DbError(QStringLiteral("A mappában már van adatbázis: %1").arg(folder));
+    if (QFileInfo::exists(file))
+        throw DbError(QStringLiteral("A mappában már van adatbázis: %1").arg(folder));
     sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &h,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(h);
@@ -95,39 +110,44 @@ void Database::create(const QString& folder) {
         configure(h);
         sql::exec(h, QStringLiteral("BEGIN IMMEDIATE"));
         for (const TableDef& t : schema())
-            for (const QString& s : createStatements(t)) sql::exec(h, s);
+            for (const QString& s : createStatements(t))
+                sql::exec(h, s);
         sql::exec(h, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
         sql::exec(h, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_close(h);
-        QFile::remove(file);  // a half-made database is worse than none
+        QFile::remove(file); // a half-made database is worse than none
         throw;
     }
     sqlite3_close(h);
 }
 
 void Database::addInitialRows(const QString& ownerName) {
-    const QString adminPassword = JelszoHash(QStringLiteral("kelvoru"));  // slow: outside the lock
+    const QString adminPassword = JelszoHash(QStringLiteral("kelvoru")); // slow: outside the lock
     Transaction tx(*this);
     sql::Stmt a(d->h, QStringLiteral("INSERT INTO beallit (vanbelep) VALUES ('N')"));
     a.run();
     sql::Stmt b(d->h, QStringLiteral("INSERT INTO tulajdonos (tulajdonos) VALUES (?)"));
     b.bindText(1, ownerName);
     b.run();
-    sql::Stmt c(d->h, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
-                                     "torzsszerkeszt) VALUES ('rendszergazda', 'Rendszergazda', ?, 'I', 'I')"));
+    sql::Stmt c(
+        d->h, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
+                             "torzsszerkeszt) VALUES ('rendszergazda', 'Rendszergazda', ?, 'I', 'I')"));
     c.bindText(1, adminPassword);
     c.run();
     tx.commit();
-    for (const char* t : {"beallit", "tulajdonos", "felhasznalo"}) noteChange(QString::fromLatin1(t));
+    for (const char* t : {"beallit", "tulajdonos", "felhasznalo"})
+        noteChange(QString::fromLatin1(t));
 }
 
 QStringList Database::tableNames() const {
     if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
-    sql::Stmt st(d->h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                                      "ORDER BY rowid"));
+    sql::Stmt st(d->h, QStringLiteral(
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                           "ORDER BY rowid"));
     QStringList out;
-    while (st.step()) out << st.columnText(0);
+    while (st.step())
+        out << st.columnText(0);
     return out;
 }
 
@@ -136,7 +156,8 @@ QStringList Database::fieldNames(const QString& table) const {
     sql::Stmt st(d->h, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
     st.bindText(1, bareTableName(table));
     QStringList out;
-    while (st.step()) out << st.columnText(0);
+    while (st.step())
+        out << st.columnText(0);
     if (out.isEmpty()) throw DbError(QStringLiteral("A tábla nem létezik: %1").arg(table));
     return out;
 }
@@ -144,10 +165,11 @@ QStringList Database::fieldNames(const QString& table) const {
 void Database::snapshot(const QString& targetFile) const {
     if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
     sqlite3* target = nullptr;
-    int rc = sqlite3_open_v2(targetFile.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(targetFile.toUtf8().constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString msg =
+            target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(target);
         throw DbError(msg);
     }
@@ -179,7 +201,9 @@ void Database::noteChange(const QString& table) {
     emit tableChanged(bareTableName(table));
 }
 
-bool Database::inTransaction() const { return d->txDepth > 0; }
+bool Database::inTransaction() const {
+    return d->txDepth > 0;
+}
 
 Database::Transaction::Transaction(Database& db) : db_(db) {
     if (!db.d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
@@ -194,7 +218,8 @@ Database::Transaction::Transaction(Database& db) : db_(db) {
 Database::Transaction::~Transaction() {
     if (!done_) {
         --db_.d->txDepth;
-        if (owner_ && db_.d->h && !sqlite3_get_autocommit(db_.d->h)) sqlite3_exec(db_.d->h, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (owner_ && db_.d->h && !sqlite3_get_autocommit(db_.d->h))
+            sqlite3_exec(db_.d->h, "ROLLBACK", nullptr, nullptr, nullptr);
         // A rolled-back change may have been seen by cursors already.
         if (owner_) db_.noteChange(QString());
     }

@@ -36,8 +36,8 @@ public:
     // row and the administrator user.
     void addInitialRows(const QString& ownerName);
 
-    QStringList tableNames() const;                       // bare names
-    QStringList fieldNames(const QString& table) const;   // stored order
+    QStringList tableNames() const;                     // bare names
+    QStringList fieldNames(const QString& table) const; // stored order
 
     // Consistent copy of the whole database into `targetFile` (backup API).
     void snapshot(const QString& targetFile) const;

@@ -52,7 +52,8 @@ private:
     }
 
     void advance() {
-        while (pos_ < src_.size() && src_.at(pos_).isSpace()) ++pos_;
+        while (pos_ < src_.size() && src_.at(pos_).isSpace())
+            ++pos_;
         tok_ = Token{};
         if (pos_ >= src_.size()) return;
         const QChar c = src_.at(pos_);
@@ -63,7 +64,7 @@ private:
             ++pos_;
             QString s;
             for (;;) {
-                if (pos_ >= src_.size()) error();  // unterminated text
+                if (pos_ >= src_.size()) error(); // unterminated text
                 const QChar d = src_.at(pos_++);
                 if (d == '\'') {
                     if (pos_ < src_.size() && src_.at(pos_) == '\'') {
@@ -77,16 +78,20 @@ private:
                 }
             }
             tok_ = {Tok::String, s};
-        } else if (c.isDigit() || ((c == '-' || c == '+') && pos_ + 1 < src_.size() && src_.at(pos_ + 1).isDigit())) {
+        } else if (c.isDigit() ||
+                   ((c == '-' || c == '+') && pos_ + 1 < src_.size() && src_.at(pos_ + 1).isDigit())) {
             const qsizetype start = pos_++;
-            while (pos_ < src_.size() && src_.at(pos_).isDigit()) ++pos_;
+            while (pos_ < src_.size() && src_.at(pos_).isDigit())
+                ++pos_;
             // A number runs into no letter, dot or underscore ("12a", "1.5" are not numbers).
-            if (pos_ < src_.size() && (src_.at(pos_).isLetterOrNumber() || src_.at(pos_) == '.' || src_.at(pos_) == '_'))
+            if (pos_ < src_.size() &&
+                (src_.at(pos_).isLetterOrNumber() || src_.at(pos_) == '.' || src_.at(pos_) == '_'))
                 error();
             tok_ = {Tok::Number, src_.mid(start, pos_ - start)};
         } else if (c.isLetter() || c == '_') {
             const qsizetype start = pos_;
-            while (pos_ < src_.size() && (src_.at(pos_).isLetterOrNumber() || src_.at(pos_) == '_')) ++pos_;
+            while (pos_ < src_.size() && (src_.at(pos_).isLetterOrNumber() || src_.at(pos_) == '_'))
+                ++pos_;
             tok_ = {Tok::Ident, src_.mid(start, pos_ - start)};
         } else {
             error();
@@ -126,8 +131,8 @@ private:
             return parts.front();
         }
         for (bool g : groups)
-            if (!g) error();  // "a=1 and b=2": operands of and/or stand in parentheses
-        grouped = true;  // a checked combination is no bare term
+            if (!g) error(); // "a=1 and b=2": operands of and/or stand in parentheses
+        grouped = true;      // a checked combination is no bare term
         return QLatin1Char('(') + parts.join(op) + QLatin1Char(')');
     }
 

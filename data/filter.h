@@ -24,14 +24,14 @@
 namespace data {
 
 struct FilterColumn {
-    QString sqlExpr;  // how SQL names the column (quoted)
+    QString sqlExpr; // how SQL names the column (quoted)
     FieldType type;
 };
 
 using FilterResolver = std::function<std::optional<FilterColumn>(const QString& field)>;
 
 struct SqlCondition {
-    QString sql;  // empty: no condition
+    QString sql; // empty: no condition
     QVariantList binds;
     bool isEmpty() const { return sql.isEmpty(); }
 };

@@ -17,14 +17,17 @@ UCollator* collator() {
     static UCollator* coll = [] {
         UErrorCode status = U_ZERO_ERROR;
         UCollator* c = ucol_open("hu", &status);
-        if (U_FAILURE(status) || !c) throw DbError(QStringLiteral("A magyar rendezési szabályok nem érhetők el."));
+        if (U_FAILURE(status) || !c)
+            throw DbError(QStringLiteral("A magyar rendezési szabályok nem érhetők el."));
         ucol_setStrength(c, UCOL_SECONDARY);
         return c;
     }();
     return coll;
 }
 
-const UChar* u16(const QString& s) { return reinterpret_cast<const UChar*>(s.utf16()); }
+const UChar* u16(const QString& s) {
+    return reinterpret_cast<const UChar*>(s.utf16());
+}
 
 template <typename Map> QByteArray mapUtf8(const char* s, int n, Map map) {
     QByteArray out;
@@ -38,7 +41,7 @@ template <typename Map> QByteArray mapUtf8(const char* s, int n, Map map) {
         c = map(c);
         uint8_t buf[U8_MAX_LENGTH];
         int k = 0;
-        U8_APPEND_UNSAFE(buf, k, c);  // one code point always fits
+        U8_APPEND_UNSAFE(buf, k, c); // one code point always fits
         out.append(reinterpret_cast<const char*>(buf), k);
     }
     return out;
@@ -64,7 +67,9 @@ template <typename Map> QString mapUtf16(const QString& s, Map map) {
     return out;
 }
 
-UChar32 fold(UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }
+UChar32 fold(UChar32 c) {
+    return u_foldCase(c, U_FOLD_CASE_DEFAULT);
+}
 
 } // namespace
 
@@ -88,8 +93,12 @@ bool startsWithHu(const QString& text, const QString& prefix) {
     return true;
 }
 
-QString upperHu(const QString& s) { return mapUtf16(s, [](UChar32 c) { return u_toupper(c); }); }
-QString lowerHu(const QString& s) { return mapUtf16(s, [](UChar32 c) { return u_tolower(c); }); }
+QString upperHu(const QString& s) {
+    return mapUtf16(s, [](UChar32 c) { return u_toupper(c); });
+}
+QString lowerHu(const QString& s) {
+    return mapUtf16(s, [](UChar32 c) { return u_tolower(c); });
+}
 
 namespace hu {
 
@@ -108,7 +117,7 @@ QByteArray sortKey(const QString& s) {
         need = ucol_getSortKey(collator(), u16(s), int32_t(s.size()), reinterpret_cast<uint8_t*>(key.data()),
                                int32_t(key.size()));
     }
-    key.resize(need > 0 ? need - 1 : 0);  // drop the terminating zero byte
+    key.resize(need > 0 ? need - 1 : 0); // drop the terminating zero byte
     return key;
 }
 
@@ -177,15 +186,18 @@ void sqlPrefix(sqlite3_context* ctx, int, sqlite3_value** argv) {
 } // namespace
 
 void registerSqlFunctions(sqlite3* db) {
-    collator();  // fail early, not inside a statement
+    collator(); // fail early, not inside a statement
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     int rc = sqlite3_create_collation_v2(db, "HU", SQLITE_UTF8, nullptr, &sqlCollate, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, &sqlCase<true>, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, &sqlCase<true>, nullptr, nullptr,
+                                        nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, &sqlCase<false>, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, &sqlCase<false>, nullptr, nullptr,
+                                        nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "hu_prefix", 2, flags, nullptr, &sqlPrefix, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "hu_prefix", 2, flags, nullptr, &sqlPrefix, nullptr, nullptr,
+                                        nullptr);
     if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 

@@ -22,11 +22,13 @@ QString prepareText(const QString& text) {
         s = s.trimmed();
     }
     static const QRegularExpression addChar(
-        QStringLiteral("^(\\s*ALTER\\s+TABLE\\s+\\S+\\s+ADD\\s+)(?:COLUMN\\s+)?(\\w+)\\s+(?:VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
+        QStringLiteral("^(\\s*ALTER\\s+TABLE\\s+\\S+\\s+ADD\\s+)(?:COLUMN\\s+)?(\\w+)\\s+(?:VAR)?CHAR\\s*\\("
+                       "\\s*(\\d+)\\s*\\)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = addChar.match(s);
     if (m.hasMatch())
-        s = QStringLiteral("%1COLUMN %2 TEXT CHECK(length(%2) <= %3)").arg(m.captured(1), m.captured(2), m.captured(3));
+        s = QStringLiteral("%1COLUMN %2 TEXT CHECK(length(%2) <= %3)")
+                .arg(m.captured(1), m.captured(2), m.captured(3));
     return s;
 }
 
@@ -36,7 +38,7 @@ struct Query::Impl {
     explicit Impl(Database& d) : db(d) {}
     Database& db;
     QString sql;
-    QHash<QString, QVariant> params;  // lower-case name without the colon
+    QHash<QString, QVariant> params; // lower-case name without the colon
     bool open = false;
     std::vector<Row> rows;
     QVector<FieldDef> fields;
@@ -60,7 +62,8 @@ struct Query::Impl {
             const char* raw = sqlite3_bind_parameter_name(st.get(), i);
             const QString name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
             if (name.isEmpty() || !params.contains(name))
-                throw DbError(QStringLiteral("Hiányzó paraméter: %1").arg(raw ? QString::fromUtf8(raw) : QString::number(i)));
+                throw DbError(QStringLiteral("Hiányzó paraméter: %1")
+                                  .arg(raw ? QString::fromUtf8(raw) : QString::number(i)));
             st.bindVariant(i, params.value(name));
         }
     }
@@ -86,7 +89,9 @@ void Query::setSql(const QString& sql) {
     d->sql = sql;
 }
 
-QString Query::sql() const { return d->sql; }
+QString Query::sql() const {
+    return d->sql;
+}
 
 void Query::setParam(const QString& name, const QVariant& value) {
     QString n = name.trimmed();
@@ -134,8 +139,10 @@ void Query::open() {
                     break;
                 case FieldType::Text:
                 case FieldType::Memo:
-                    if (v.metaType().id() == QMetaType::LongLong) sawInteger[c] = true;
-                    else sawText[c] = true;
+                    if (v.metaType().id() == QMetaType::LongLong)
+                        sawInteger[c] = true;
+                    else
+                        sawText[c] = true;
                     break;
                 }
             }
@@ -166,7 +173,9 @@ void Query::close() {
     notifyReset();
 }
 
-bool Query::isOpen() const { return d->open; }
+bool Query::isOpen() const {
+    return d->open;
+}
 
 int Query::execute() {
     close();
@@ -180,10 +189,16 @@ int Query::execute() {
     return sqlite3_total_changes(h) == before ? 0 : changed;
 }
 
-int Query::recordCount() const { return d->open ? int(d->rows.size()) : 0; }
-int Query::position() const { return d->open ? d->pos : -1; }
+int Query::recordCount() const {
+    return d->open ? int(d->rows.size()) : 0;
+}
+int Query::position() const {
+    return d->open ? d->pos : -1;
+}
 
-void Query::moveTo(int pos) { placeAt(d->pos, pos); }
+void Query::moveTo(int pos) {
+    placeAt(d->pos, pos);
+}
 
 QVariant Query::value(const QString& field) const {
     const int i = d->fieldIndexOrThrow(field);
@@ -199,10 +214,13 @@ QVariant Query::valueAt(int pos, const QString& field) const {
 
 QStringList Query::fieldNames() const {
     QStringList out;
-    for (const auto& f : d->fields) out << f.name;
+    for (const auto& f : d->fields)
+        out << f.name;
     return out;
 }
 
-FieldDef Query::fieldDef(const QString& field) const { return d->fields[d->fieldIndexOrThrow(field)]; }
+FieldDef Query::fieldDef(const QString& field) const {
+    return d->fields[d->fieldIndexOrThrow(field)];
+}
 
 } // namespace data

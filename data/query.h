@@ -16,7 +16,7 @@ public:
     explicit Query(Database& db, QObject* parent = nullptr);
     ~Query() override;
 
-    void setSql(const QString& sql);  // several lines allowed; a trailing ";" is dropped
+    void setSql(const QString& sql); // several lines allowed; a trailing ";" is dropped
     QString sql() const;
     // QDate or integer value for :name (name without the colon, any case).
     void setParam(const QString& name, const QVariant& value);

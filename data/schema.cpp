@@ -5,16 +5,28 @@
 namespace data {
 namespace {
 
-FieldDef autoInc(const QString& name) { return {name, FieldType::AutoInc, 0, {}}; }
-FieldDef integer(const QString& name, const QString& label = {}) { return {name, FieldType::Integer, 0, label}; }
+FieldDef autoInc(const QString& name) {
+    return {name, FieldType::AutoInc, 0, {}};
+}
+FieldDef integer(const QString& name, const QString& label = {}) {
+    return {name, FieldType::Integer, 0, label};
+}
 FieldDef text(const QString& name, int width, const QString& label = {}) {
     return {name, FieldType::Text, width, label};
 }
-FieldDef date(const QString& name, const QString& label = {}) { return {name, FieldType::Date, 0, label}; }
-FieldDef memo(const QString& name, const QString& label = {}) { return {name, FieldType::Memo, 0, label}; }
+FieldDef date(const QString& name, const QString& label = {}) {
+    return {name, FieldType::Date, 0, label};
+}
+FieldDef memo(const QString& name, const QString& label = {}) {
+    return {name, FieldType::Memo, 0, label};
+}
 
-IndexDef ci(const QString& field) { return {QStringLiteral("idx_") + field, field, true, false}; }
-IndexDef dateDesc(const QString& field) { return {QStringLiteral("idx_datum_desc"), field, false, true}; }
+IndexDef ci(const QString& field) {
+    return {QStringLiteral("idx_") + field, field, true, false};
+}
+IndexDef dateDesc(const QString& field) {
+    return {QStringLiteral("idx_datum_desc"), field, false, true};
+}
 
 TableDef master(const QString& name) {
     const QString nev = name + QStringLiteral("_nev");
@@ -55,8 +67,8 @@ QVector<TableDef> buildSchema() {
                text("tipus_nev", 100, "típus"),
                text("terulet_nev", 100, "terület")},
               QStringLiteral("doksi"),
-              {ci("doksi_id"), ci("valtozat"), ci("tema"), ci("dat_be"), ci("alkalmazott_nev"), ci("dat_rogzit"),
-               ci("tarolo_nev"), ci("tipus_nev")}});
+              {ci("doksi_id"), ci("valtozat"), ci("tema"), ci("dat_be"), ci("alkalmazott_nev"),
+               ci("dat_rogzit"), ci("tarolo_nev"), ci("tipus_nev")}});
     s.append({QStringLiteral("mozgas"),
               {autoInc("mozgas"), integer("doksi"), date("dat_kiadva", "kiadás"),
                date("dat_visszakell", "vissza.kell"), date("dat_vissza", "visszaérkezés"),
@@ -69,32 +81,38 @@ QVector<TableDef> buildSchema() {
               {autoInc("doksi_megj"), integer("doksi"), date("datum"), text("rovid", 50), memo("megjegyzes")},
               QStringLiteral("doksi_megj"),
               {dateDesc("datum")}});
-    s.append({QStringLiteral("megj"),
-              {autoInc("megj"), integer("doksi"), text("doknev", 255), text("doknev_rovid", 50), date("datum")},
-              QStringLiteral("megj"),
-              {dateDesc("datum")}});
+    s.append(
+        {QStringLiteral("megj"),
+         {autoInc("megj"), integer("doksi"), text("doknev", 255), text("doknev_rovid", 50), date("datum")},
+         QStringLiteral("megj"),
+         {dateDesc("datum")}});
     s.append(master(QStringLiteral("alkalmazott")));
     s.append(master(QStringLiteral("tipus")));
     s.append(master(QStringLiteral("tarolo")));
     s.append(master(QStringLiteral("osztaly")));
     s.append(master(QStringLiteral("terulet")));
     s.append({QStringLiteral("ugyfel"),
-              {autoInc("ugyfel"), text("ugyfel_nev", 100), text("telefon", 20), text("mobil", 20), text("fax", 20),
-               text("emil", 100), text("honlap", 100), text("cim_irsz", 6), text("cim_varos", 50),
-               text("cim_cim", 100), text("kapcsolat", 50)},
+              {autoInc("ugyfel"), text("ugyfel_nev", 100), text("telefon", 20), text("mobil", 20),
+               text("fax", 20), text("emil", 100), text("honlap", 100), text("cim_irsz", 6),
+               text("cim_varos", 50), text("cim_cim", 100), text("kapcsolat", 50)},
               QStringLiteral("ugyfel"),
               {ci("ugyfel_nev")}});
     s.append({QStringLiteral("felhasznalo"),
               {text("felhasznalo", 20, "kód"), text("felhasznalo_nev", 20, "felhasználó"),
-               text("jelszo", 128, "jelszó"), text("rendszergazda", 1), text("torzsszerkeszt", 1, "törzs.szerkeszt")},
+               text("jelszo", 128, "jelszó"), text("rendszergazda", 1),
+               text("torzsszerkeszt", 1, "törzs.szerkeszt")},
               QStringLiteral("felhasznalo"),
               {}});
-    s.append({QStringLiteral("beallit"), {autoInc("beallit"), text("vanbelep", 1)}, QStringLiteral("beallit"), {}});
-    s.append({QStringLiteral("tulajdonos"),
-              {text("tulajdonos", 100), text("telefon", 25), text("mobil", 25), text("fax", 25), text("irsz", 5),
-               text("varos", 25), text("cim", 50), text("adoszam", 11), text("bankszamlaszam", 24)},
-              QStringLiteral("tulajdonos"),
+    s.append({QStringLiteral("beallit"),
+              {autoInc("beallit"), text("vanbelep", 1)},
+              QStringLiteral("beallit"),
               {}});
+    s.append(
+        {QStringLiteral("tulajdonos"),
+         {text("tulajdonos", 100), text("telefon", 25), text("mobil", 25), text("fax", 25), text("irsz", 5),
+          text("varos", 25), text("cim", 50), text("adoszam", 11), text("bankszamlaszam", 24)},
+         QStringLiteral("tulajdonos"),
+         {}});
     return s;
 }
 
@@ -102,7 +120,8 @@ QVector<TableDef> buildSchema() {
 QString columnSql(const FieldDef& f, bool primaryKey) {
     const QString id = sql::quoteId(f.name);
     auto check = [&](const QString& what, const QString& cond) {
-        return QStringLiteral(" CONSTRAINT %1 CHECK(%2)").arg(sql::quoteId(f.name + QStringLiteral(": ") + what), cond);
+        return QStringLiteral(" CONSTRAINT %1 CHECK(%2)")
+            .arg(sql::quoteId(f.name + QStringLiteral(": ") + what), cond);
     };
     switch (f.type) {
     case FieldType::AutoInc:
@@ -153,7 +172,8 @@ const IndexDef* TableDef::indexOnField(const QString& f) const {
 
 QStringList TableDef::fieldNames() const {
     QStringList out;
-    for (const auto& f : fields) out << f.name;
+    for (const auto& f : fields)
+        out << f.name;
     return out;
 }
 
@@ -177,9 +197,11 @@ const TableDef* findTable(const QString& name) {
 
 QStringList createStatements(const TableDef& table) {
     QStringList cols;
-    for (const auto& f : table.fields) cols << columnSql(f, f.name == table.primaryKey);
+    for (const auto& f : table.fields)
+        cols << columnSql(f, f.name == table.primaryKey);
     QStringList out;
-    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n) STRICT").arg(sql::quoteId(table.name), cols.join(",\n  "));
+    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n) STRICT")
+               .arg(sql::quoteId(table.name), cols.join(",\n  "));
     for (const auto& ix : table.indexes) {
         const FieldDef* f = table.field(ix.field);
         QString col = sql::quoteId(ix.field);

@@ -11,13 +11,13 @@ enum class FieldType { AutoInc, Integer, Text, Date, Memo };
 struct FieldDef {
     QString name;
     FieldType type;
-    int width = 0;  // characters, for Text only
-    QString label;  // display label; empty means the field name
+    int width = 0; // characters, for Text only
+    QString label; // display label; empty means the field name
     QString displayLabel() const { return label.isEmpty() ? name : label; }
 };
 
 struct IndexDef {
-    QString name;  // per-table name, e.g. "idx_tema"; stored as "<table>_<name>"
+    QString name; // per-table name, e.g. "idx_tema"; stored as "<table>_<name>"
     QString field;
     bool caseInsensitive = false;
     bool descending = false;
@@ -25,13 +25,13 @@ struct IndexDef {
 };
 
 struct TableDef {
-    QString name;  // bare name, e.g. "doksi"
+    QString name; // bare name, e.g. "doksi"
     QVector<FieldDef> fields;
     QString primaryKey;
-    QVector<IndexDef> indexes;  // secondary indexes in creation order
+    QVector<IndexDef> indexes; // secondary indexes in creation order
 
-    const FieldDef* field(const QString& name) const;  // case-insensitive
-    int fieldIndex(const QString& name) const;         // case-insensitive, -1 when missing
+    const FieldDef* field(const QString& name) const; // case-insensitive
+    int fieldIndex(const QString& name) const;        // case-insensitive, -1 when missing
     const IndexDef* indexByName(const QString& name) const;
     const IndexDef* indexOnField(const QString& field) const;
     QStringList fieldNames() const;

@@ -8,7 +8,9 @@ QString lockedMessage() {
     return QStringLiteral("Az adatbázist egy másik program zárolja, próbálja újra később.");
 }
 
-void fail(sqlite3* db, int rc) { fail(db, rc, QString()); }
+void fail(sqlite3* db, int rc) {
+    fail(db, rc, QString());
+}
 
 void fail(sqlite3* db, int rc, const QString& prefix) {
     const int primary = rc & 0xff;
@@ -28,9 +30,13 @@ QString quoteId(const QString& name) {
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-Stmt::Stmt(sqlite3* db, const QString& sql) { prepare(db, sql.toUtf8()); }
+Stmt::Stmt(sqlite3* db, const QString& sql) {
+    prepare(db, sql.toUtf8());
+}
 
-Stmt::~Stmt() { finalize(); }
+Stmt::~Stmt() {
+    finalize();
+}
 
 Stmt::Stmt(Stmt&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
     other.stmt_ = nullptr;
@@ -63,10 +69,16 @@ void Stmt::finalize() {
     stmt_ = nullptr;
 }
 
-void Stmt::bindNull(int i) { sqlite3_bind_null(stmt_, i); }
-void Stmt::bindInt(int i, qint64 v) { sqlite3_bind_int64(stmt_, i, v); }
+void Stmt::bindNull(int i) {
+    sqlite3_bind_null(stmt_, i);
+}
+void Stmt::bindInt(int i, qint64 v) {
+    sqlite3_bind_int64(stmt_, i, v);
+}
 
-void Stmt::bindText(int i, const QString& v) { bindText(i, v.toUtf8()); }
+void Stmt::bindText(int i, const QString& v) {
+    bindText(i, v.toUtf8());
+}
 
 void Stmt::bindText(int i, const QByteArray& utf8) {
     sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -106,7 +118,9 @@ void Stmt::bindVariant(int i, const QVariant& v) {
     }
 }
 
-int Stmt::paramCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int Stmt::paramCount() const {
+    return sqlite3_bind_parameter_count(stmt_);
+}
 
 bool Stmt::step() {
     const int rc = sqlite3_step(stmt_);
@@ -131,7 +145,9 @@ void Stmt::reset() {
     if (stmt_) sqlite3_reset(stmt_);
 }
 
-int Stmt::columnCount() const { return sqlite3_column_count(stmt_); }
+int Stmt::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 QString Stmt::columnText(int c) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
@@ -167,7 +183,7 @@ void exec(sqlite3* db, const QString& sql) {
         Stmt st;
         QByteArray tail;
         st.prepare(db, rest, &tail);
-        if (st.isValid()) st.run();  // comments alone give no statement
+        if (st.isValid()) st.run(); // comments alone give no statement
         rest = tail;
     }
 }

@@ -19,13 +19,15 @@ namespace data {
 
 namespace {
 
-constexpr int kPage = 64;             // rows fetched by one query
-constexpr size_t kMaxCached = 8192;   // rows kept before the cache starts over
-constexpr int kPrefixWindow = 256;    // rows looked at after the binary search of a prefix
+constexpr int kPage = 64;           // rows fetched by one query
+constexpr size_t kMaxCached = 8192; // rows kept before the cache starts over
+constexpr int kPrefixWindow = 256;  // rows looked at after the binary search of a prefix
 
 using Row = QVector<QVariant>;
 
-QString noDb() { return QStringLiteral("Nincs megnyitott adatbázis."); }
+QString noDb() {
+    return QStringLiteral("Nincs megnyitott adatbázis.");
+}
 
 // Stored value -> the variant the windows see.
 QVariant fromStored(const QVariant& v, FieldType type) {
@@ -90,7 +92,8 @@ QVariant normalize(const QVariant& v, FieldType type) {
     }
     case FieldType::Text:
     case FieldType::Memo: {
-        const QString s = v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+        const QString s =
+            v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
         // The registry never tells an empty text from a missing one.
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
@@ -100,7 +103,7 @@ QVariant normalize(const QVariant& v, FieldType type) {
 
 int compareNullable(const QVariant& a, const QVariant& b, FieldType type, bool hu) {
     const bool na = a.isNull(), nb = b.isNull();
-    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);  // SQLite puts nulls first
+    if (na || nb) return na == nb ? 0 : (na ? -1 : 1); // SQLite puts nulls first
     switch (type) {
     case FieldType::AutoInc:
     case FieldType::Integer: {
@@ -125,7 +128,7 @@ int compareNullable(const QVariant& a, const QVariant& b, FieldType type, bool h
 
 struct Lookup {
     FieldDef def;
-    int keyIndex = -1;  // stored field of this table holding the key
+    int keyIndex = -1; // stored field of this table holding the key
     QString sourceTable, sourceKey, resultField;
     FieldType resultType = FieldType::Text;
     sql::Stmt stmt;
@@ -144,12 +147,12 @@ struct Table::Impl {
     // Order: -1 primary key, else the field of `index`.
     const IndexDef* index = nullptr;
     int orderField = -1;
-    QString indexFieldName, indexName;  // as set, for the getters
+    QString indexFieldName, indexName; // as set, for the getters
 
     QString filterText;
     bool filtered = false;
     bool filterCi = false;
-    SqlCondition activeFilter;  // what the id list was built with
+    SqlCondition activeFilter; // what the id list was built with
 
     std::vector<Lookup> lookups;
 
@@ -157,12 +160,12 @@ struct Table::Impl {
     std::vector<qint64> ids;
     int pos = -1;
     State state = State::Inactive;
-    Row buffer;    // stored fields of the row being edited or inserted
-    Row original;  // the same row as read when editing began
+    Row buffer;   // stored fields of the row being edited or inserted
+    Row original; // the same row as read when editing began
     qint64 editId = 0;
 
     sql::Stmt pageStmt;
-    sql::Stmt orderStmt;  // one field by rowid, for binary searches
+    sql::Stmt orderStmt; // one field by rowid, for binary searches
     int orderStmtField = -1;
     std::unordered_map<qint64, Row> cache;
 
@@ -244,13 +247,15 @@ struct Table::Impl {
         std::vector<qint64> out;
         out.reserve(ids.size() + 16);
         if (cond.isEmpty()) {
-            while (st.step()) out.push_back(st.columnInt(0));
+            while (st.step())
+                out.push_back(st.columnInt(0));
             return out;
         }
         sql::Stmt hits(h(), QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tableId(), cond.sql));
-        for (int i = 0; i < cond.binds.size(); ++i) hits.bindVariant(i + 1, cond.binds[i]);
+        for (int i = 0; i < cond.binds.size(); ++i)
+            hits.bindVariant(i + 1, cond.binds[i]);
         std::vector<bool> pass;
-        std::unordered_set<qint64> farHits;  // rowids too large for the bitmap (never in practice)
+        std::unordered_set<qint64> farHits; // rowids too large for the bitmap (never in practice)
         constexpr qint64 kBitmapLimit = qint64(1) << 28;
         while (hits.step()) {
             const qint64 id = hits.columnInt(0);
@@ -263,7 +268,8 @@ struct Table::Impl {
         }
         while (st.step()) {
             const qint64 id = st.columnInt(0);
-            const bool ok = (id >= 0 && size_t(id) < pass.size()) ? bool(pass[size_t(id)]) : farHits.count(id) > 0;
+            const bool ok =
+                (id >= 0 && size_t(id) < pass.size()) ? bool(pass[size_t(id)]) : farHits.count(id) > 0;
             if (ok) out.push_back(id);
         }
         return out;
@@ -271,12 +277,15 @@ struct Table::Impl {
 
     void preparePage() {
         QStringList cols;
-        for (const auto& f : def->fields) cols << sql::quoteId(f.name);
+        for (const auto& f : def->fields)
+            cols << sql::quoteId(f.name);
         QStringList marks;
-        for (int i = 0; i < kPage; ++i) marks << QStringLiteral("?");
-        pageStmt.prepare(h(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                                  .arg(cols.join(QStringLiteral(", ")), tableId(), marks.join(QStringLiteral(",")))
-                                  .toUtf8());
+        for (int i = 0; i < kPage; ++i)
+            marks << QStringLiteral("?");
+        pageStmt.prepare(h(),
+                         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                             .arg(cols.join(QStringLiteral(", ")), tableId(), marks.join(QStringLiteral(",")))
+                             .toUtf8());
     }
 
     QVariant lookupValue(Lookup& l, const QVariant& key) {
@@ -298,12 +307,15 @@ struct Table::Impl {
     // The stored row of `id` straight from the file; nullopt when it no longer exists.
     std::optional<Row> readRow(qint64 id) {
         QStringList cols;
-        for (const auto& f : def->fields) cols << sql::quoteId(f.name);
-        sql::Stmt st(h(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(", "), tableId()));
+        for (const auto& f : def->fields)
+            cols << sql::quoteId(f.name);
+        sql::Stmt st(h(),
+                     QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(", "), tableId()));
         st.bindInt(1, id);
         if (!st.step()) return std::nullopt;
         Row r(storedCount() + int(lookups.size()));
-        for (int i = 0; i < storedCount(); ++i) r[i] = fromStored(st.columnVariant(i), def->fields[i].type);
+        for (int i = 0; i < storedCount(); ++i)
+            r[i] = fromStored(st.columnVariant(i), def->fields[i].type);
         st.reset();
         fillLookups(r);
         return r;
@@ -330,13 +342,15 @@ struct Table::Impl {
         while (pageStmt.step()) {
             const qint64 rid = pageStmt.columnInt(0);
             Row r(n + int(lookups.size()));
-            for (int i = 0; i < n; ++i) r[i] = fromStored(pageStmt.columnVariant(i + 1), def->fields[i].type);
+            for (int i = 0; i < n; ++i)
+                r[i] = fromStored(pageStmt.columnVariant(i + 1), def->fields[i].type);
             fillLookups(r);
             cache[rid] = r;
             wanted.erase(rid);
         }
         // Rows another program deleted meanwhile read as empty until the list is re-read.
-        for (qint64 gone : wanted) cache[gone] = Row(n + int(lookups.size()));
+        for (qint64 gone : wanted)
+            cache[gone] = Row(n + int(lookups.size()));
         return cache[id];
     }
 
@@ -389,9 +403,12 @@ struct Table::Impl {
 
     bool passesFilter(qint64 id) {
         if (activeFilter.isEmpty()) return true;
-        sql::Stmt st(h(), QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ? AND (%2)").arg(tableId(), activeFilter.sql));
+        sql::Stmt st(
+            h(),
+            QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ? AND (%2)").arg(tableId(), activeFilter.sql));
         st.bindInt(1, id);
-        for (int i = 0; i < activeFilter.binds.size(); ++i) st.bindVariant(i + 2, activeFilter.binds[i]);
+        for (int i = 0; i < activeFilter.binds.size(); ++i)
+            st.bindVariant(i + 2, activeFilter.binds[i]);
         const bool ok = st.step();
         st.reset();
         return ok;
@@ -403,10 +420,13 @@ struct Table::Impl {
         if (!activeFilter.isEmpty()) q += QStringLiteral(" AND (%1)").arg(activeFilter.sql);
         sql::Stmt st(h(), q);
         int k = 1;
-        for (const auto& b : binds) st.bindVariant(k++, b);
-        for (const auto& b : activeFilter.binds) st.bindVariant(k++, b);
+        for (const auto& b : binds)
+            st.bindVariant(k++, b);
+        for (const auto& b : activeFilter.binds)
+            st.bindVariant(k++, b);
         std::unordered_set<qint64> hits;
-        while (st.step()) hits.insert(st.columnInt(0));
+        while (st.step())
+            hits.insert(st.columnInt(0));
         if (hits.empty()) return -1;
         if (effectiveOrderField() < 0 && !(index && index->descending)) {
             // Rowid order: the smallest hit that is in the list.
@@ -443,7 +463,8 @@ struct Table::Impl {
                 break;
             case FieldType::Integer: {
                 if (!isIntegral(v))
-                    throw DbError(QStringLiteral("A(z) „%1” mezőbe csak egész szám írható: %2").arg(label, v.toString()));
+                    throw DbError(QStringLiteral("A(z) „%1” mezőbe csak egész szám írható: %2")
+                                      .arg(label, v.toString()));
                 const qint64 n = v.toLongLong();
                 if (n < -2147483648LL || n > 2147483647LL)
                     throw DbError(QStringLiteral("A(z) „%1” mező értéke túl nagy: %2").arg(label).arg(n));
@@ -451,7 +472,8 @@ struct Table::Impl {
             }
             case FieldType::Date:
                 if (v.metaType().id() != QMetaType::QDate)
-                    throw DbError(QStringLiteral("A(z) „%1” mezőbe csak dátum írható: %2").arg(label, v.toString()));
+                    throw DbError(
+                        QStringLiteral("A(z) „%1” mezőbe csak dátum írható: %2").arg(label, v.toString()));
                 break;
             case FieldType::Text: {
                 const int n = hu::charCount(v.toString());
@@ -490,10 +512,16 @@ Table::Table(Database& db, const QString& tableName, QObject* parent)
 
 Table::~Table() = default;
 
-QString Table::tableName() const { return d->def ? d->def->name : bareTableName(d->requested); }
+QString Table::tableName() const {
+    return d->def ? d->def->name : bareTableName(d->requested);
+}
 
-void Table::setReadOnly(bool readOnly) { d->readOnly = readOnly; }
-bool Table::readOnly() const { return d->readOnly; }
+void Table::setReadOnly(bool readOnly) {
+    d->readOnly = readOnly;
+}
+bool Table::readOnly() const {
+    return d->readOnly;
+}
 
 void Table::setIndexFieldNames(const QString& field) {
     const TableDef& t = d->tdef();
@@ -508,7 +536,9 @@ void Table::setIndexFieldNames(const QString& field) {
     d->indexName.clear();
 }
 
-QString Table::indexFieldNames() const { return d->indexFieldName; }
+QString Table::indexFieldNames() const {
+    return d->indexFieldName;
+}
 
 void Table::setIndexName(const QString& name) {
     const TableDef& t = d->tdef();
@@ -538,7 +568,9 @@ void Table::setOrder(const IndexDef* ix) {
     }
 }
 
-QString Table::indexName() const { return d->indexName; }
+QString Table::indexName() const {
+    return d->indexName;
+}
 
 void Table::setFilter(const QString& filter) {
     const QString old = d->filterText;
@@ -551,7 +583,9 @@ void Table::setFilter(const QString& filter) {
     }
 }
 
-QString Table::filter() const { return d->filterText; }
+QString Table::filter() const {
+    return d->filterText;
+}
 
 void Table::setFiltered(bool on) {
     if (d->filtered == on) return;
@@ -564,7 +598,9 @@ void Table::setFiltered(bool on) {
     }
 }
 
-bool Table::filtered() const { return d->filtered; }
+bool Table::filtered() const {
+    return d->filtered;
+}
 
 void Table::setFilterCaseInsensitive(bool on) {
     if (d->filterCi == on) return;
@@ -590,7 +626,8 @@ void Table::addLookupField(const QString& name, int width, const QString& label,
     const FieldDef* key = src->field(sourceKey);
     const FieldDef* result = src->field(resultField);
     if (!key || !result)
-        throw DbError(QStringLiteral("Nincs ilyen mező: %1.%2").arg(src->name, key ? resultField : sourceKey));
+        throw DbError(
+            QStringLiteral("Nincs ilyen mező: %1.%2").arg(src->name, key ? resultField : sourceKey));
     l.sourceTable = src->name;
     l.sourceKey = key->name;
     l.resultField = result->name;
@@ -607,16 +644,18 @@ void Table::open() {
         sql::Stmt st(h, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
         st.bindText(1, t.name);
         QSet<QString> have;
-        while (st.step()) have.insert(st.columnText(0).toLower());
+        while (st.step())
+            have.insert(st.columnText(0).toLower());
         if (have.isEmpty()) throw DbError(QStringLiteral("A tábla nem létezik: %1").arg(d->requested));
         for (const auto& f : t.fields)
             if (!have.contains(f.name.toLower()))
                 throw DbError(QStringLiteral("A(z) %1 táblából hiányzik a(z) %2 mező.").arg(t.name, f.name));
     }
     for (auto& l : d->lookups)
-        l.stmt.prepare(h, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
-                              .arg(sql::quoteId(l.resultField), sql::quoteId(l.sourceTable), sql::quoteId(l.sourceKey))
-                              .toUtf8());
+        l.stmt.prepare(
+            h, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                   .arg(sql::quoteId(l.resultField), sql::quoteId(l.sourceTable), sql::quoteId(l.sourceKey))
+                   .toUtf8());
     d->preparePage();
     const SqlCondition cond = d->buildFilter();
     d->ids = d->loadIds(cond);
@@ -644,13 +683,16 @@ void Table::close() {
     d->pageStmt.finalize();
     d->orderStmt.finalize();
     d->orderStmtField = -1;
-    for (auto& l : d->lookups) l.stmt.finalize();
+    for (auto& l : d->lookups)
+        l.stmt.finalize();
     eof_ = bof_ = true;
     notifyReset();
     emit stateChanged();
 }
 
-bool Table::isOpen() const { return d->open; }
+bool Table::isOpen() const {
+    return d->open;
+}
 
 void Table::refresh() {
     if (!d->open) return;
@@ -676,7 +718,9 @@ void Table::reapplyFilter() {
     refresh();
 }
 
-Table::State Table::state() const { return d->state; }
+Table::State Table::state() const {
+    return d->state;
+}
 
 namespace {
 void requireOpen(bool open) {
@@ -735,7 +779,8 @@ void Table::post() {
         }
         sql::Stmt st(h, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(d->tableId(), cols.join(", "), marks.join(", ")));
-        for (int i = 0; i < binds.size(); ++i) st.bindVariant(i + 1, binds[i]);
+        for (int i = 0; i < binds.size(); ++i)
+            st.bindVariant(i + 1, binds[i]);
         st.run();
         id = sqlite3_last_insert_rowid(h);
     } else {
@@ -756,9 +801,11 @@ void Table::post() {
             sql::Stmt st(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
                                 .arg(d->tableId(), sets.join(", "), where.join(" AND ")));
             int k = 1;
-            for (const auto& v : setBinds) st.bindVariant(k++, v);
+            for (const auto& v : setBinds)
+                st.bindVariant(k++, v);
             st.bindInt(k++, id);
-            for (const auto& v : whereBinds) st.bindVariant(k++, v);
+            for (const auto& v : whereBinds)
+                st.bindVariant(k++, v);
             st.run();
             if (sqlite3_changes(h) == 0)
                 throw DbError(QStringLiteral("A sort időközben egy másik felhasználó módosította."));
@@ -768,7 +815,7 @@ void Table::post() {
     d->buffer.clear();
     d->original.clear();
     d->editId = 0;
-    d->db.noteChange(t.name);  // drops every cursor's cached rows of this table
+    d->db.noteChange(t.name); // drops every cursor's cached rows of this table
 
     // Put the row at its place in the order (or out of the list when the filter drops it).
     const int oldPos = d->pos;
@@ -835,9 +882,13 @@ void Table::remove() {
     notifyScroll();
 }
 
-int Table::recordCount() const { return d->open ? int(d->ids.size()) : 0; }
+int Table::recordCount() const {
+    return d->open ? int(d->ids.size()) : 0;
+}
 
-int Table::position() const { return d->open ? d->pos : -1; }
+int Table::position() const {
+    return d->open ? d->pos : -1;
+}
 
 void Table::moveTo(int pos) {
     requireOpen(d->open);
@@ -865,7 +916,8 @@ QVariant Table::valueAt(int pos, const QString& field) const {
 
 QStringList Table::fieldNames() const {
     QStringList out = d->tdef().fieldNames();
-    for (const auto& l : d->lookups) out << l.def.name;
+    for (const auto& l : d->lookups)
+        out << l.def.name;
     return out;
 }
 
@@ -879,10 +931,10 @@ void Table::setValue(const QString& field, const QVariant& value) {
     const int i = d->fieldPosOrThrow(field);
     if (d->state != State::Edit && d->state != State::Insert)
         throw DbError(QStringLiteral("A tábla nincs szerkesztés alatt: %1").arg(d->def->name));
-    if (i >= d->storedCount())
-        throw DbError(QStringLiteral("Származtatott mező nem írható: %1").arg(field));
+    if (i >= d->storedCount()) throw DbError(QStringLiteral("Származtatott mező nem írható: %1").arg(field));
     const FieldDef& f = d->def->fields[i];
-    if (f.type == FieldType::AutoInc) throw DbError(QStringLiteral("Az automatikus kulcs nem írható: %1").arg(f.name));
+    if (f.type == FieldType::AutoInc)
+        throw DbError(QStringLiteral("Az automatikus kulcs nem írható: %1").arg(f.name));
     const QVariant v = normalize(value, f.type);
     if (v == d->buffer[i] && v.isNull() == d->buffer[i].isNull()) return;
     d->buffer[i] = v;
@@ -904,7 +956,8 @@ bool Table::locate(const QString& field, const QVariant& value) {
     }
     const FieldDef& f = d->def->fields[i];
     const QVariant v = normalize(value, f.type);
-    if ((f.type == FieldType::Integer || f.type == FieldType::AutoInc) && !v.isNull() && !isIntegral(v)) return false;
+    if ((f.type == FieldType::Integer || f.type == FieldType::AutoInc) && !v.isNull() && !isIntegral(v))
+        return false;
     if (f.type == FieldType::Date && !v.isNull() && v.metaType().id() != QMetaType::QDate) return false;
 
     int found = -1;
@@ -934,7 +987,8 @@ bool Table::locate(const QString& field, const QVariant& value) {
 bool Table::locatePrefix(const QString& field, const QString& text) {
     requireOpen(d->open);
     const int i = d->fieldPosOrThrow(field);
-    if (i >= d->storedCount()) throw DbError(QStringLiteral("Származtatott mezőben nem lehet keresni: %1").arg(field));
+    if (i >= d->storedCount())
+        throw DbError(QStringLiteral("Származtatott mezőben nem lehet keresni: %1").arg(field));
     const FieldDef& f = d->def->fields[i];
     switch (f.type) {
     case FieldType::AutoInc:

@@ -19,7 +19,7 @@ public:
     ~Table() override;
 
     // Settings (before or after open; changing order or filter of an open table re-reads ids).
-    QString tableName() const;  // bare name
+    QString tableName() const; // bare name
     void setReadOnly(bool readOnly);
     bool readOnly() const;
     // Orders by the index on that field; empty = primary key. DbError when no index covers it.
@@ -51,14 +51,14 @@ public:
     // New empty row; it joins the row list (at its place in the order) when posted. The
     // position stays where it was, so a cancel returns to the same row.
     void insert();
-    void edit();    // current row into editing; on an empty row set starts an insert
+    void edit(); // current row into editing; on an empty row set starts an insert
     // Stores the row. Validates widths and types first (Hungarian message). An update that
     // would overwrite another program's change since the row was read is refused:
     // "A sort időközben egy másik felhasználó módosította." Afterwards the cursor is on the
     // stored row, its key and derived fields readable. Flushed to disk at once.
     void post();
     void cancel();
-    void remove();  // deletes the current row; no cascade
+    void remove(); // deletes the current row; no cascade
 
     // Cursor
     int recordCount() const override;

@@ -272,13 +272,15 @@ void BetumeretAlkalmaz(QWidget* w) {
 }
 
 void BeviteliSzinez(QWidget* field) {
-    if (!field || field->findChild<QObject*>(QStringLiteral("velmoraFocusColour"), Qt::FindDirectChildrenOnly))
+    if (!field ||
+        field->findChild<QObject*>(QStringLiteral("velmoraFocusColour"), Qt::FindDirectChildrenOnly))
         return;
     field->installEventFilter(new FocusColour(field));
 }
 
 void EnterLep(QWidget* dialog, bool memoKeepsEnter) {
-    if (!dialog || dialog->findChild<QObject*>(QStringLiteral("velmoraEnterMoves"), Qt::FindDirectChildrenOnly))
+    if (!dialog ||
+        dialog->findChild<QObject*>(QStringLiteral("velmoraEnterMoves"), Qt::FindDirectChildrenOnly))
         return;
     // These dialogs have no default button: Enter closes them only on a focused button.
     for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
@@ -289,7 +291,8 @@ void EnterLep(QWidget* dialog, bool memoKeepsEnter) {
 }
 
 void GyorsKeresoDoboz(QLineEdit* box) {
-    if (!box || box->findChild<QObject*>(QStringLiteral("velmoraSelectAll"), Qt::FindDirectChildrenOnly)) return;
+    if (!box || box->findChild<QObject*>(QStringLiteral("velmoraSelectAll"), Qt::FindDirectChildrenOnly))
+        return;
     box->installEventFilter(new SelectAllOnFocus(box));
 }
 

@@ -23,9 +23,9 @@ void AblakMeretMent(const QString& name, int left, int top, int width, int heigh
 void AblakIllesztes(int& left, int& top, int& width, int& height, int right, int bottom);
 
 // Convenience for windows: restore/store by the widget's objectName ("frm_Datum").
-void HelyBetolt(QWidget* w);   // fixed-size dialogs
+void HelyBetolt(QWidget* w); // fixed-size dialogs
 void HelyMent(QWidget* w);
-void MeretBetolt(QWidget* w);  // resizable windows
+void MeretBetolt(QWidget* w); // resizable windows
 void MeretMent(QWidget* w);
 
 // Applies Beall.Betumeret to the window.

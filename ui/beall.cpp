@@ -23,7 +23,8 @@ void UtvonalakBeallit(const QString& executablePath) {
     // The case is kept: on a case-sensitive file system a lower-cased path would not reach
     // the program's own files.
     QString folder = QFileInfo(executablePath).absolutePath();
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
     ProgramMappa = QDir::cleanPath(folder);
 
     const QString common = ui::KozosAdatMappa();

@@ -17,8 +17,8 @@ struct TBeall {
     QDate MentesDatum;
     QString FelhasznaloNev;
     bool VanBelepes = false;
-    bool SzurTarolo = false, SzurOsztaly = false, SzurUgyfel = false, SzurTipus = false,
-         SzurTerulet = false, SzurKiadva = false;
+    bool SzurTarolo = false, SzurOsztaly = false, SzurUgyfel = false, SzurTipus = false, SzurTerulet = false,
+         SzurKiadva = false;
     int TaroloKod = 0, OsztalyKod = 0, UgyfelKod = 0, TipusKod = 0, TeruletKod = 0;
     QString BentErtek;
 };

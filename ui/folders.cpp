@@ -4,8 +4,12 @@
 
 namespace ui {
 
-QString KozosAdatMappa() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+QString KozosAdatMappa() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
 
-QString DokumentumMappa() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+QString DokumentumMappa() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 } // namespace ui

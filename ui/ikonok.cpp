@@ -11,7 +11,8 @@ void IkonTemaBeallit() {
         const QString icons = QDir(dir).filePath(QStringLiteral("icons"));
         if (!paths.contains(icons) && QDir(icons).exists()) paths << icons;
     }
-    if (!paths.contains(QStringLiteral("/usr/share/icons")) && QDir(QStringLiteral("/usr/share/icons")).exists())
+    if (!paths.contains(QStringLiteral("/usr/share/icons")) &&
+        QDir(QStringLiteral("/usr/share/icons")).exists())
         paths << QStringLiteral("/usr/share/icons");
     QIcon::setThemeSearchPaths(paths);
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
@@ -19,6 +20,8 @@ void IkonTemaBeallit() {
         QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
-QIcon Ikon(const QString& name) { return QIcon::fromTheme(name); }
+QIcon Ikon(const QString& name) {
+    return QIcon::fromTheme(name);
+}
 
 } // namespace ui

@@ -36,7 +36,9 @@ QString valueOf(const QString& line) {
     return eq < 0 ? QString() : line.mid(eq + 1).trimmed();
 }
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // A value must stay on its own line.
 QString oneLine(const QString& s) {
@@ -77,7 +79,8 @@ void IniFile::load() const {
 
 void IniFile::save() {
     if (!readable_)
-        throw IniError(QStringLiteral("A beállítási fájl nem olvasható, ezért nem írható felül: %1").arg(path_));
+        throw IniError(
+            QStringLiteral("A beállítási fájl nem olvasható, ezért nem írható felül: %1").arg(path_));
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
         throw IniError(QStringLiteral("A beállítási fájl nem írható: %1 (%2)").arg(path_, f.errorString()));
@@ -168,7 +171,8 @@ QStringList IniFile::sections() const {
         const QString name = sectionName(line, &header);
         if (!header) continue;
         bool known = false;
-        for (const QString& s : out) known = known || same(s, name);
+        for (const QString& s : out)
+            known = known || same(s, name);
         if (!known) out << name;
     }
     return out;
@@ -189,14 +193,15 @@ QStringList IniFile::keys(const QString& section) const {
         const QString k = keyOf(line);
         if (k.isEmpty()) continue;
         bool known = false;
-        for (const QString& s : out) known = known || same(s, k);
+        for (const QString& s : out)
+            known = known || same(s, k);
         if (!known) out << k;
     }
     return out;
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    const int k = lineOf(section, key);  // reloads
+    const int k = lineOf(section, key); // reloads
     const QString v = oneLine(value);
     if (k >= 0) {
         // Keep the key as it is spelled in the file.
@@ -210,7 +215,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         } else {
             // After the last non-blank line of the section, so blank separators stay in place.
             int at = sectionEnd(s);
-            while (at > s + 1 && lines_.at(at - 1).trimmed().isEmpty()) --at;
+            while (at > s + 1 && lines_.at(at - 1).trimmed().isEmpty())
+                --at;
             lines_.insert(at, line);
         }
     }
@@ -263,8 +269,12 @@ void IniFile::updateFile() {
     save();
 }
 
-QString IniFile::dateToText(const QDate& d) { return d.isValid() ? d.toString(DatumFormatum()) : QString(); }
+QString IniFile::dateToText(const QDate& d) {
+    return d.isValid() ? d.toString(DatumFormatum()) : QString();
+}
 
-QDate IniFile::textToDate(const QString& s) { return SzovegDatum(s); }
+QDate IniFile::textToDate(const QString& s) {
+    return SzovegDatum(s);
+}
 
 } // namespace ui

@@ -28,8 +28,8 @@ public:
     QString readString(const QString& section, const QString& key, const QString& def = {}) const;
     // A missing key or a value that does not parse gives the default.
     int readInteger(const QString& section, const QString& key, int def) const;
-    bool readBool(const QString& section, const QString& key, bool def) const;  // non-zero = true
-    QDate readDate(const QString& section, const QString& key, const QDate& def) const;  // "yyyy. MM. dd."
+    bool readBool(const QString& section, const QString& key, bool def) const;          // non-zero = true
+    QDate readDate(const QString& section, const QString& key, const QDate& def) const; // "yyyy. MM. dd."
     bool valueExists(const QString& section, const QString& key) const;
     bool sectionExists(const QString& section) const;
     QStringList sections() const;
@@ -37,26 +37,26 @@ public:
 
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
-    void writeBool(const QString& section, const QString& key, bool value);  // "1" / "0"
+    void writeBool(const QString& section, const QString& key, bool value); // "1" / "0"
     void writeDate(const QString& section, const QString& key, const QDate& value);
     void deleteKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
     // Writes the file now (writes already do; kept for the places that flush explicitly).
     void updateFile();
 
-    static QString dateToText(const QDate& d);   // "2026. 12. 11."
-    static QDate textToDate(const QString& s);   // invalid QDate when it does not parse
+    static QString dateToText(const QDate& d); // "2026. 12. 11."
+    static QDate textToDate(const QString& s); // invalid QDate when it does not parse
 
 private:
     QString path_;
     // The file as last read; every operation reads it again first.
     mutable QStringList lines_;
-    mutable bool readable_ = true;  // false: the file exists but cannot be read
+    mutable bool readable_ = true; // false: the file exists but cannot be read
     void load() const;
     void save();
-    int findSection(const QString& section) const;               // line index of header, -1
-    int sectionEnd(int sectionLine) const;                       // first line after the section
-    int lineOf(const QString& section, const QString& key) const;  // reloads; line index, -1
+    int findSection(const QString& section) const;                // line index of header, -1
+    int sectionEnd(int sectionLine) const;                        // first line after the section
+    int lineOf(const QString& section, const QString& key) const; // reloads; line index, -1
 };
 
 } // namespace ui

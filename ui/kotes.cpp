@@ -16,8 +16,7 @@ bool szerkesztheto(const data::Table* t) {
 }
 
 // Calls `load` now and whenever the table's current row or state changes.
-template <typename W, typename F>
-void frissitesKot(W* widget, data::Table* table, F load) {
+template <typename W, typename F> void frissitesKot(W* widget, data::Table* table, F load) {
     load();
     QObject::connect(table, &data::Cursor::afterScroll, widget, load);
     QObject::connect(table, &data::Cursor::modelReset, widget, load);

@@ -50,7 +50,8 @@ public:
         }
     }
 
-    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w) const override {
         switch (ce) {
         case CE_MenuItem:
             if (const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt)) {
@@ -125,7 +126,8 @@ private:
             p->setRenderHint(QPainter::Antialiasing, true);
             p->setPen(Qt::NoPen);
             p->setBrush(text);
-            p->drawEllipse(QRectF(picture.center().x() - d / 2.0 + 0.5, picture.center().y() - d / 2.0 + 0.5, d, d));
+            p->drawEllipse(
+                QRectF(picture.center().x() - d / 2.0 + 0.5, picture.center().y() - d / 2.0 + 0.5, d, d));
             p->setRenderHint(QPainter::Antialiasing, false);
         } else if (!mi->icon.isNull()) {
             const int extent = pixelMetric(PM_SmallIconSize, mi, nullptr);
@@ -135,7 +137,7 @@ private:
             const QSize logical = pm.deviceIndependentSize().toSize();
             QRect target(QPoint(0, 0), logical);
             target.moveCenter(picture.center());
-            if (hot) target.translate(-1, -1);  // the picture steps up and left when hot
+            if (hot) target.translate(-1, -1); // the picture steps up and left when hot
             p->drawPixmap(target, pm);
         }
 
@@ -190,7 +192,8 @@ void applyToMenu(QMenu* menu, QStyle* style, QSet<QMenu*>& seen) {
     if (!menu || seen.contains(menu)) return;
     seen.insert(menu);
     if (menu->style() != style) menu->setStyle(style);
-    for (QAction* a : menu->actions()) applyToMenu(a->menu(), style, seen);
+    for (QAction* a : menu->actions())
+        applyToMenu(a->menu(), style, seen);
 }
 
 } // namespace
@@ -210,13 +213,18 @@ void SajatMenuRajz(QWidget* window) {
     QSet<QMenu*> seen;
     for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
         bar->setStyle(style);
-        for (QAction* a : bar->actions()) applyToMenu(a->menu(), style, seen);
+        for (QAction* a : bar->actions())
+            applyToMenu(a->menu(), style, seen);
     }
-    for (QMenu* menu : window->findChildren<QMenu*>()) applyToMenu(menu, style, seen);
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        applyToMenu(menu, style, seen);
     // Menus without a parent hang on tool buttons and actions.
-    for (QToolButton* button : window->findChildren<QToolButton*>()) applyToMenu(button->menu(), style, seen);
-    for (QAction* a : window->findChildren<QAction*>()) applyToMenu(a->menu(), style, seen);
-    for (QAction* a : window->actions()) applyToMenu(a->menu(), style, seen);
+    for (QToolButton* button : window->findChildren<QToolButton*>())
+        applyToMenu(button->menu(), style, seen);
+    for (QAction* a : window->findChildren<QAction*>())
+        applyToMenu(a->menu(), style, seen);
+    for (QAction* a : window->actions())
+        applyToMenu(a->menu(), style, seen);
 }
 
 void SajatMenuRajz(QMenu* menu) {

@@ -63,7 +63,8 @@ QString SorokOsszefuz(const QString& text, const QString& separator) {
     // A closing line break does not start another line.
     if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
     QString out;
-    for (const QString& line : lines) out += line + separator;
+    for (const QString& line : lines)
+        out += line + separator;
     out.chop(1);
     return out;
 }
@@ -71,11 +72,14 @@ QString SorokOsszefuz(const QString& text, const QString& separator) {
 QString SzovegTorol(const QString& part, const QString& text) {
     if (part.isEmpty()) return text;
     QString s = text;
-    for (int pos = s.indexOf(part); pos >= 0; pos = s.indexOf(part)) s.remove(pos, 1);
+    for (int pos = s.indexOf(part); pos >= 0; pos = s.indexOf(part))
+        s.remove(pos, 1);
     return s;
 }
 
-int KarakterSzam(QChar character, const QString& text) { return static_cast<int>(text.count(character)); }
+int KarakterSzam(QChar character, const QString& text) {
+    return static_cast<int>(text.count(character));
+}
 
 QString DatumSzoveg(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return {};
@@ -101,6 +105,8 @@ QDate SzovegDatum(const QString& text) {
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-QString DatumFormatum() { return kDatumFormatum; }
+QString DatumFormatum() {
+    return kDatumFormatum;
+}
 
 } // namespace ui

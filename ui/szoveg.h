@@ -12,7 +12,9 @@ int SzamVagy(const QVariant& value, int def);
 QString SzovegMezo(const QString& separators, const QString& text, int n);
 QString KarakterCsere(const QVariant& value, QChar from, QChar to);
 QString SorokOsszefuz(const QString& text, const QString& separator);
-template <typename T> T ErtekValaszt(bool flag, const T& first, const T& second) { return flag ? first : second; }
+template <typename T> T ErtekValaszt(bool flag, const T& first, const T& second) {
+    return flag ? first : second;
+}
 QString SzovegTorol(const QString& part, const QString& text);
 int KarakterSzam(QChar character, const QString& text);
 

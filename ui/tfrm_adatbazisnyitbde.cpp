@@ -48,12 +48,14 @@ void Tfrm_AdatbazisNyitBDE::setEntries(const QStringList& names, const QStringLi
     if (ListBox1->count() > 0) ListBox1->setCurrentRow(0);
 }
 
-int Tfrm_AdatbazisNyitBDE::selectedIndex() const { return ListBox1->currentRow(); }
+int Tfrm_AdatbazisNyitBDE::selectedIndex() const {
+    return ListBox1->currentRow();
+}
 
 void Tfrm_AdatbazisNyitBDE::Button1Click() {
     const int i = selectedIndex();
-    const QString folder = (i >= 0 && i < entries_.size()) ? ui::SzovegMezo(QStringLiteral(";"), entries_[i], 2)
-                                                           : QString();
+    const QString folder =
+        (i >= 0 && i < entries_.size()) ? ui::SzovegMezo(QStringLiteral(";"), entries_[i], 2) : QString();
     if (!folder.isEmpty() && QDir(folder).exists()) {
         accept();
         return;

@@ -24,11 +24,13 @@ namespace {
 
 DialogHook* g_hook = nullptr;
 
-QWidget* parentFor(QWidget* owner) { return owner ? owner : QApplication::activeWindow(); }
+QWidget* parentFor(QWidget* owner) {
+    return owner ? owner : QApplication::activeWindow();
+}
 
 // Shows one modal box; returns true when the first button was pressed.
-bool showBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* owner,
-             bool yesNo, bool restoreActive) {
+bool showBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* owner, bool yesNo,
+             bool restoreActive) {
     QPointer<QWidget> previous = QApplication::activeWindow();
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parentFor(owner));
     // Engine messages may hold "<" and must not be read as markup.
@@ -71,8 +73,12 @@ private:
 
 } // namespace
 
-void setDialogHook(DialogHook* hook) { g_hook = hook; }
-DialogHook* dialogHook() { return g_hook; }
+void setDialogHook(DialogHook* hook) {
+    g_hook = hook;
+}
+DialogHook* dialogHook() {
+    return g_hook;
+}
 
 bool Kerdes(const QString& text, const QString& title, QWidget* owner) {
     if (g_hook) return g_hook->message(UzenetFajta::Kerdes, title, text);
@@ -133,7 +139,7 @@ bool Bekeres(const QString& title, const QString& prompt, const QString& mask, Q
     label->setObjectName(QStringLiteral("Label1"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    const int fieldWidth = dx(164);  // 41 average characters
+    const int fieldWidth = dx(164); // 41 average characters
     const int labelHeight = std::max(avgHeight, label->heightForWidth(fieldWidth));
     label->setGeometry(dx(8), dy(8), fieldWidth, labelHeight);
 
@@ -156,7 +162,7 @@ bool Bekeres(const QString& title, const QString& prompt, const QString& mask, Q
     cancel->setAutoDefault(false);
     const int buttonWidth = std::max(dx(50), std::max(ok->sizeHint().width(), cancel->sizeHint().width()));
     const int buttonHeight = std::max(dy(14), ok->sizeHint().height());
-    const int clientWidth = dx(180);  // 45 average characters
+    const int clientWidth = dx(180); // 45 average characters
     const int buttonTop = edit->geometry().bottom() + 1 + dy(12);
     const int gap = dx(4);
     const int buttonsLeft = (clientWidth - (2 * buttonWidth + gap)) / 2;
@@ -184,7 +190,8 @@ QString FajlNyitasDialog(QWidget* owner, const QString& title, const QString& fo
     return QFileDialog::getOpenFileName(parentFor(owner), title, folder, filter);
 }
 
-QString FajlMentesDialog(QWidget* owner, const QString& title, const QString& suggested, const QString& filter) {
+QString FajlMentesDialog(QWidget* owner, const QString& title, const QString& suggested,
+                         const QString& filter) {
     if (g_hook) return g_hook->fileName(true, title, suggested);
     return QFileDialog::getSaveFileName(parentFor(owner), title, suggested, filter);
 }
@@ -203,7 +210,8 @@ QUrl ShellCel(const QString& target) {
     if (t.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
         return QUrl(QStringLiteral("http://") + t, QUrl::TolerantMode);
     // A relative path is taken from the program folder, the shell's working folder.
-    const QString path = QDir::isAbsolutePath(t) || ProgramMappa.isEmpty() ? t : QDir(ProgramMappa).filePath(t);
+    const QString path =
+        QDir::isAbsolutePath(t) || ProgramMappa.isEmpty() ? t : QDir(ProgramMappa).filePath(t);
     return QUrl::fromLocalFile(QDir::cleanPath(path));
 }
 

@@ -11,7 +11,7 @@ namespace ui {
 
 // The three message boxes and the input dialog. All go through DialogHook when one is set,
 // so tests answer them without a person.
-bool Kerdes(const QString& text, const QString& title, QWidget* owner = nullptr);  // Yes -> true
+bool Kerdes(const QString& text, const QString& title, QWidget* owner = nullptr); // Yes -> true
 void HibaUzenet(const QString& text, QWidget* owner = nullptr);                   // title "Hiba"
 void InfoUzenet(const QString& text, QWidget* owner = nullptr);                   // title "Üzenet"
 // Input dialog; `text` is the initial value and receives the typed value on OK.
@@ -19,7 +19,8 @@ bool Bekeres(const QString& title, const QString& prompt, const QString& mask, Q
 
 // File and folder dialogs (empty result = cancelled) and the desktop shell.
 QString FajlNyitasDialog(QWidget* owner, const QString& title, const QString& folder, const QString& filter);
-QString FajlMentesDialog(QWidget* owner, const QString& title, const QString& suggested, const QString& filter);
+QString FajlMentesDialog(QWidget* owner, const QString& title, const QString& suggested,
+                         const QString& filter);
 QString MappaDialog(QWidget* owner, const QString& title, const QString& folder);
 // Asks the desktop to open a file, folder, web address or mail link; returns at once, reports nothing.
 void ShellNyit(const QString& target);
@@ -37,13 +38,14 @@ public:
     // Kerdes returns the Yes/No answer; the other kinds ignore the result.
     virtual bool message(UzenetFajta kind, const QString& title, const QString& text) = 0;
     // nullopt = cancelled.
-    virtual std::optional<QString> input(const QString& title, const QString& prompt, const QString& text) = 0;
+    virtual std::optional<QString> input(const QString& title, const QString& prompt,
+                                         const QString& text) = 0;
     virtual QString fileName(bool save, const QString& title, const QString& suggested) = 0;
     virtual QString folder(const QString& title, const QString& start) = 0;
     virtual void shellOpen(const QString& target) = 0;
 };
 
-void setDialogHook(DialogHook* hook);  // nullptr restores the real dialogs
+void setDialogHook(DialogHook* hook); // nullptr restores the real dialogs
 DialogHook* dialogHook();
 
 // The general error box for failures no command caught: title "Velmora", the failure's text.

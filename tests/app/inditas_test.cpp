@@ -46,7 +46,8 @@ TEST_F(StartupTest, FirstStartWritesDefaultEntriesAndReadsDefaults) {
 
     ui::IniFile reread(IniFajl);
     EXPECT_EQ(reread.readString("Adatbazis", "ConStr1"), "1. Teszt adatbázis;" + dataFolder("Data") + ";");
-    EXPECT_EQ(reread.readString("Adatbazis", "ConStr2"), "2. Éles adatbázis;" + dataFolder("Data_eles") + ";");
+    EXPECT_EQ(reread.readString("Adatbazis", "ConStr2"),
+              "2. Éles adatbázis;" + dataFolder("Data_eles") + ";");
     EXPECT_EQ(c.names, (QStringList{"1. Teszt adatbázis", "2. Éles adatbázis"}));
     EXPECT_EQ(c.title, "Velmora program adatbázis választás");
 
@@ -57,7 +58,7 @@ TEST_F(StartupTest, FirstStartWritesDefaultEntriesAndReadsDefaults) {
     EXPECT_EQ(Beall.Felul, 5);
     EXPECT_EQ(Beall.Magas, 400);
     EXPECT_EQ(Beall.Szeles, 640);
-    EXPECT_EQ(Beall.MentesUtvonal, dataFolder("Archiv"));  // missing folder: default, no message
+    EXPECT_EQ(Beall.MentesUtvonal, dataFolder("Archiv")); // missing folder: default, no message
     EXPECT_EQ(Beall.MentesDatum, QDate::currentDate().addDays(-10));
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -124,7 +125,7 @@ TEST_F(StartupTest, UnreadableValuesTakeTheirDefaults) {
     ASSERT_TRUE(inditas::BeallitasokBetolt(ini, Beall, c.fn()));
     EXPECT_EQ(Beall.Betumeret, 9);
     EXPECT_FALSE(Beall.TeljesKep);
-    EXPECT_EQ(Beall.Bal, 3000);  // no check against the screen
+    EXPECT_EQ(Beall.Bal, 3000); // no check against the screen
     EXPECT_EQ(Beall.MentesDatum, QDate::currentDate().addDays(-10));
 }
 

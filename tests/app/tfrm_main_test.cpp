@@ -209,15 +209,16 @@ QStringList describe(const QList<QAction*>& actions) {
 TEST_F(DocumentListTest, MenusAndToolbarsHoldTheBuiltCommandsInOrder) {
     open();
     const QString szuro = "[aSzurTarolo,aSzurOsztaly,aSzurUgyfel,aSzurTipus,aSzurTerulet,aSzurKiadva]";
-    EXPECT_EQ(describe(w->menuBar()->actions()),
-              (QStringList{
-                  "Dokumentumok[aKiad,aVisszavesz,-,aBezar]", "Nézet[aBetuNovel,aBetuCsokkent]",
-                  "Keresés[Szűrés" + szuro + "]",
-                  "Törzsadatok[aTorzsTipus,aTorzsAlkalmazott,aTorzsTarolo,aTorzsOsztaly,aTorzsTerulet,"
-                  "aTorzsUgyfel]",
-                  "Rendszer[aTulajdonos,-,aFelhasznalo]"}));
-    EXPECT_EQ(describe(w->ToolBar1->actions()),
-              (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aFelhasznalo", "-", "aTulajdonos", "-", "aBezar"}));
+    EXPECT_EQ(
+        describe(w->menuBar()->actions()),
+        (QStringList{"Dokumentumok[aKiad,aVisszavesz,-,aBezar]", "Nézet[aBetuNovel,aBetuCsokkent]",
+                     "Keresés[Szűrés" + szuro + "]",
+                     "Törzsadatok[aTorzsTipus,aTorzsAlkalmazott,aTorzsTarolo,aTorzsOsztaly,aTorzsTerulet,"
+                     "aTorzsUgyfel]",
+                     "Rendszer[aTulajdonos,-,aFelhasznalo]"}));
+    EXPECT_EQ(
+        describe(w->ToolBar1->actions()),
+        (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aFelhasznalo", "-", "aTulajdonos", "-", "aBezar"}));
     EXPECT_EQ(describe(w->ToolBar2->actions()), (QStringList{"Szűr" + szuro, "-", "aKiad", "aVisszavesz"}));
     EXPECT_EQ(describe(w->PopupMenu1->actions()), (QStringList{"aKeres", "-", "aKiad", "aVisszavesz"}));
 

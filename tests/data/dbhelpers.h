@@ -77,4 +77,3 @@ inline QString lit(const QString& s) {
 }
 
 } // namespace dbtest
-

@@ -227,7 +227,7 @@ TEST_P(TorzsSzerkeszt, RowChangedByAnotherProgramIsRefusedAndCancelKeepsTheirCha
     EXPECT_EQ(w->aktualisNev(), "Benedek");
     szerkesztoben([](Tfrm_Torzs_Szerkeszt& d) {
         EXPECT_EQ(d.DBEdits[0]->text(), "Benedek");
-        QTest::keyClick(d.DBEdits[0], Qt::Key_End);  // the field opens with its text selected
+        QTest::keyClick(d.DBEdits[0], Qt::Key_End); // the field opens with its text selected
         gepel(d.DBEdits[0], QStringLiteral(" Béla"));
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());

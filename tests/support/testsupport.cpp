@@ -13,8 +13,12 @@
 
 namespace testing_support {
 
-ScriptedDialogs::ScriptedDialogs() : previous_(ui::dialogHook()) { ui::setDialogHook(this); }
-ScriptedDialogs::~ScriptedDialogs() { ui::setDialogHook(previous_); }
+ScriptedDialogs::ScriptedDialogs() : previous_(ui::dialogHook()) {
+    ui::setDialogHook(this);
+}
+ScriptedDialogs::~ScriptedDialogs() {
+    ui::setDialogHook(previous_);
+}
 
 bool ScriptedDialogs::message(ui::UzenetFajta kind, const QString& title, const QString& text) {
     shown.push_back({kind, title, text});
@@ -25,7 +29,8 @@ bool ScriptedDialogs::message(ui::UzenetFajta kind, const QString& title, const 
     return a;
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString& title, const QString& prompt, const QString& text) {
+std::optional<QString> ScriptedDialogs::input(const QString& title, const QString& prompt,
+                                              const QString& text) {
     shown.push_back({ui::UzenetFajta::Altalanos, title, prompt});
     if (inputs.empty()) return std::nullopt;
     std::optional<QString> a;
@@ -48,7 +53,9 @@ QString ScriptedDialogs::folder(const QString&, const QString&) {
     return f;
 }
 
-void ScriptedDialogs::shellOpen(const QString& target) { opened << target; }
+void ScriptedDialogs::shellOpen(const QString& target) {
+    opened << target;
+}
 
 QStringList ScriptedDialogs::texts(std::optional<ui::UzenetFajta> kind) const {
     QStringList out;
@@ -57,8 +64,12 @@ QStringList ScriptedDialogs::texts(std::optional<ui::UzenetFajta> kind) const {
     return out;
 }
 
-TempFolder::TempFolder() { dir_.setAutoRemove(true); }
-QString TempFolder::sub(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+TempFolder::TempFolder() {
+    dir_.setAutoRemove(true);
+}
+QString TempFolder::sub(const QString& name) const {
+    return QDir(dir_.path()).filePath(name);
+}
 
 TempDatabase::TempDatabase(bool withInitialRows) {
     data::Database::create(dir_.path());
@@ -66,12 +77,11 @@ TempDatabase::TempDatabase(bool withInitialRows) {
     if (withInitialRows) db_.addInitialRows(QStringLiteral("Teszt Kft."));
 }
 
-TempProgramFolders::TempProgramFolders()
-    : oldProgram_(ProgramMappa), oldData_(AdatMappa), oldIni_(IniFajl) {
+TempProgramFolders::TempProgramFolders() : oldProgram_(ProgramMappa), oldData_(AdatMappa), oldIni_(IniFajl) {
     ProgramMappa = dir_.sub("program");
     AdatMappa = dir_.sub("data");
     QDir().mkpath(ProgramMappa);
-    QDir().mkpath(AdatMappa);  // start-up creates it before any window exists
+    QDir().mkpath(AdatMappa); // start-up creates it before any window exists
     IniFajl = QDir(AdatMappa).filePath("Velmora.ini");
     Beall = TBeall{};
 }
@@ -100,8 +110,10 @@ void onNextModal(std::function<void(QWidget*)> action, int timeoutMs) {
             QTimer::singleShot(timeoutMs, w, [w] {
                 if (!w->isVisible()) return;
                 ADD_FAILURE() << "modal window left open: " << w->objectName().toStdString();
-                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-                else w->close();
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+                else
+                    w->close();
             });
         } else if (*elapsed > timeoutMs) {
             timer->stop();

@@ -4,12 +4,12 @@
 #include "ui/uzenet.h"
 
 #include <QStringList>
-#include <QVariant>
-#include <ostream>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 class QWidget;
@@ -28,7 +28,6 @@ inline void PrintTo(const QVariant& v, std::ostream* os) {
         *os << v.typeName() << '(' << v.toString().toStdString() << ')';
 }
 
-
 namespace testing_support {
 
 struct Shown {
@@ -44,12 +43,12 @@ public:
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
-    std::deque<bool> answers;                     // Kerdes
-    std::deque<std::optional<QString>> inputs;    // Bekeres
-    std::deque<QString> files;                    // file dialogs
-    std::deque<QString> folders;                  // folder dialogs
+    std::deque<bool> answers;                  // Kerdes
+    std::deque<std::optional<QString>> inputs; // Bekeres
+    std::deque<QString> files;                 // file dialogs
+    std::deque<QString> folders;               // folder dialogs
     std::vector<Shown> shown;
-    QStringList opened;                           // ShellNyit targets
+    QStringList opened; // ShellNyit targets
 
     bool message(ui::UzenetFajta kind, const QString& title, const QString& text) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& text) override;
@@ -69,7 +68,7 @@ class TempFolder {
 public:
     TempFolder();
     QString path() const { return dir_.path(); }
-    QString sub(const QString& name) const;  // path of a child (not created)
+    QString sub(const QString& name) const; // path of a child (not created)
 
 private:
     QTemporaryDir dir_;

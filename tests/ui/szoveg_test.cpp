@@ -30,13 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MezoCase{";", "1. Teszt adatbázis;/adat/Data;", 3, ""},
                       MezoCase{";", "1. Teszt adatbázis;/adat/Data;", 4, ""},
                       MezoCase{";", "nincs elválasztó", 1, "nincs elválasztó"},
-                      MezoCase{";", "nincs elválasztó", 2, ""},
-                      MezoCase{";", "a;;c", 2, ""},
-                      MezoCase{";", "a;;c", 3, "c"},
-                      MezoCase{";,", "a,b;c", 2, "b"},
-                      MezoCase{";,", "a,b;c", 3, "c"},
-                      MezoCase{";", "", 1, ""},
-                      MezoCase{";", "a;b", 0, ""},
+                      MezoCase{";", "nincs elválasztó", 2, ""}, MezoCase{";", "a;;c", 2, ""},
+                      MezoCase{";", "a;;c", 3, "c"}, MezoCase{";,", "a,b;c", 2, "b"},
+                      MezoCase{";,", "a,b;c", 3, "c"}, MezoCase{";", "", 1, ""}, MezoCase{";", "a;b", 0, ""},
                       MezoCase{";", ";x", 1, ""}));
 
 TEST(Szoveg, SorokOsszefuz) {
@@ -49,7 +45,7 @@ TEST(Szoveg, SorokOsszefuz) {
 
 TEST(Szoveg, SzovegVagyNullAndEmpty) {
     EXPECT_EQ(SzovegVagy(QVariant(), "alap"), "alap");
-    EXPECT_EQ(SzovegVagy(QVariant(QMetaType(QMetaType::QString)), "alap"), "alap");  // null text
+    EXPECT_EQ(SzovegVagy(QVariant(QMetaType(QMetaType::QString)), "alap"), "alap"); // null text
     EXPECT_EQ(SzovegVagy(QVariant(QStringLiteral("")), "alap"), "");
     EXPECT_EQ(SzovegVagy(QVariant(qint64(42)), "alap"), "42");
     EXPECT_EQ(SzovegVagy(QVariant(QDate(2026, 3, 4)), ""), "2026. 03. 04.");
@@ -94,7 +90,7 @@ TEST(Szoveg, DatumSzovegAndBack) {
     EXPECT_EQ(DatumSzoveg(QStringLiteral("nem dátum")), "");
 
     EXPECT_EQ(SzovegDatum("2026. 12. 11."), QDate(2026, 12, 11));
-    EXPECT_EQ(SzovegDatum("2026.12.11."), QDate(2026, 12, 11));  // older files
+    EXPECT_EQ(SzovegDatum("2026.12.11."), QDate(2026, 12, 11)); // older files
     EXPECT_EQ(SzovegDatum("2026. 2. 3"), QDate(2026, 2, 3));
     EXPECT_FALSE(SzovegDatum("2026. 02. 30.").isValid());
     EXPECT_FALSE(SzovegDatum("12/11/2026").isValid());

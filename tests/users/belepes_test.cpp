@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Tarolas, Ellenorzes, ::testing::Values(false, true),
 
 TEST_F(Belepes, PlainTextPasswordIsReplacedByItsHashAtTheFirstLogin) {
     // As older data or the free SQL window leave it.
-    tdb.db().exec(QStringLiteral("UPDATE felhasznalo SET jelszo = 'kelvoru' WHERE felhasznalo = 'rendszergazda'"));
+    tdb.db().exec(
+        QStringLiteral("UPDATE felhasznalo SET jelszo = 'kelvoru' WHERE felhasznalo = 'rendszergazda'"));
     ASSERT_EQ(mezo("rendszergazda").toString(), "kelvoru");
     EXPECT_TRUE(belep(QStringLiteral("rendszergazda"), QStringLiteral("kelvoru")));
     const QString tarolt = mezo("rendszergazda").toString();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/jelszo.h"
 #include "data/table.h"
 #include "support/testsupport.h"
 #include "ui/beall.h"
 #include "ui/ikonok.h"
 #include "users/belepes.h"
-#include "data/jelszo.h"
 #include "users/tfrm_login.h"
 
 #include <QApplication>
@@ -43,13 +43,9 @@ protected:
     ScriptedDialogs dialogs;
     TempDatabase tdb{true};
 
-    void SetUp() override {
-        ui::IkonTemaBeallit();
-    }
+    void SetUp() override { ui::IkonTemaBeallit(); }
 
-    void TearDown() override {
-        varakozoTorol();
-    }
+    void TearDown() override { varakozoTorol(); }
 
     // A helper still waiting for a modal window must not act on a later one.
     static void varakozoTorol() {
