@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "sqlite_util.h"
+#include "table.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -32,6 +33,41 @@ QString prepareText(const QString& text) {
     return s;
 }
 
+// "SELECT * FROM <table> <rest>" over one table of ours: the table, and the same statement
+// selecting only the row ids. Empty when the statement is anything else.
+struct OneTable {
+    const TableDef* table = nullptr;
+    QString idSql;
+};
+
+OneTable oneTable(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^SELECT\\s+\\*\\s+FROM\\s+([A-Za-z_][A-Za-z0-9_]*)(\\.DB)?(\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression join(QStringLiteral("\\bJOIN\\b|^\\s*,"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return {};
+    const QString rest = m.captured(3);
+    if (join.match(rest).hasMatch()) return {};
+    const TableDef* t = findTable(m.captured(1));
+    if (!t) return {};
+    return {t, QStringLiteral("SELECT rowid FROM %1%2").arg(sql::quoteId(t->name), rest)};
+}
+
+// The file's table has exactly our fields, in our order (an older layout is read as it is).
+bool hasOurLayout(sqlite3* h, const TableDef& t) {
+    sql::Stmt st(h, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
+    st.bindText(1, t.name);
+    QStringList have;
+    while (st.step())
+        have << st.columnText(0).toLower();
+    QStringList want;
+    for (const auto& f : t.fields)
+        want << f.name.toLower();
+    return have == want;
+}
+
 } // namespace
 
 struct Query::Impl {
@@ -43,6 +79,11 @@ struct Query::Impl {
     std::vector<Row> rows;
     QVector<FieldDef> fields;
     int pos = -1;
+    // One-table "SELECT *": the rows live in the file, read in pages through a table cursor.
+    std::unique_ptr<Table> paged;
+    QString filterText;
+    bool filtered = false;
+    bool filterCi = false;
 
     sqlite3* h() const {
         sqlite3* p = db.handle();
@@ -99,8 +140,62 @@ void Query::setParam(const QString& name, const QVariant& value) {
     d->params.insert(n.toLower(), value);
 }
 
+void Query::setFilter(const QString& filter) {
+    d->filterText = filter;
+    if (d->paged) d->paged->setFilter(filter);
+}
+
+void Query::setFiltered(bool on) {
+    if (on && d->open && !d->paged)
+        throw DbError(QStringLiteral("Szűrni csak egy tábla teljes sorait lehet (SELECT * FROM tábla)."));
+    d->filtered = on;
+    if (d->paged) d->paged->setFiltered(on);
+}
+
+void Query::setFilterCaseInsensitive(bool on) {
+    d->filterCi = on;
+    if (d->paged) d->paged->setFilterCaseInsensitive(on);
+}
+
+bool Query::openPaged() {
+    const OneTable one = oneTable(prepareText(d->sql));
+    if (!one.table || !hasOurLayout(d->h(), *one.table)) return false;
+    sql::Stmt st;
+    const QString full = d->sql;
+    d->sql = one.idSql;
+    try {
+        d->prepare(st);
+    } catch (...) {
+        d->sql = full;
+        throw;
+    }
+    d->sql = full;
+    std::vector<qint64> ids;
+    while (st.step())
+        ids.push_back(st.columnInt(0));
+    auto t = std::make_unique<Table>(d->db, one.table->name);
+    t->setFilter(d->filterText);
+    t->setFilterCaseInsensitive(d->filterCi);
+    t->setFiltered(d->filtered);
+    t->openOver(std::move(ids));
+    connect(t.get(), &Cursor::afterScroll, this, [this] { notifyScroll(); });
+    connect(t.get(), &Cursor::modelReset, this, [this] {
+        eof_ = bof_ = recordCount() == 0;
+        notifyReset();
+    });
+    d->paged = std::move(t);
+    d->open = true;
+    eof_ = bof_ = recordCount() == 0;
+    notifyReset();
+    notifyScroll();
+    return true;
+}
+
 void Query::open() {
     close();
+    if (openPaged()) return;
+    if (d->filtered)
+        throw DbError(QStringLiteral("Szűrni csak egy tábla teljes sorait lehet (SELECT * FROM tábla)."));
     sql::Stmt st;
     d->prepare(st);
     const int n = st.columnCount();
@@ -166,6 +261,7 @@ void Query::open() {
 void Query::close() {
     if (!d->open) return;
     d->open = false;
+    d->paged.reset();
     d->rows.clear();
     d->fields.clear();
     d->pos = -1;
@@ -190,29 +286,40 @@ int Query::execute() {
 }
 
 int Query::recordCount() const {
+    if (d->paged) return d->paged->recordCount();
     return d->open ? int(d->rows.size()) : 0;
 }
+
 int Query::position() const {
+    if (d->paged) return d->paged->position();
     return d->open ? d->pos : -1;
 }
 
 void Query::moveTo(int pos) {
-    placeAt(d->pos, pos);
+    if (!d->paged) {
+        placeAt(d->pos, pos);
+        return;
+    }
+    d->paged->moveTo(pos);
+    eof_ = bof_ = recordCount() == 0;
 }
 
 QVariant Query::value(const QString& field) const {
+    if (d->paged) return d->paged->value(field);
     const int i = d->fieldIndexOrThrow(field);
     if (!d->open || d->pos < 0) return {};
     return d->rows[size_t(d->pos)][i];
 }
 
 QVariant Query::valueAt(int pos, const QString& field) const {
+    if (d->paged) return d->paged->valueAt(pos, field);
     const int i = d->fieldIndexOrThrow(field);
     if (!d->open || pos < 0 || pos >= int(d->rows.size())) return {};
     return d->rows[size_t(pos)][i];
 }
 
 QStringList Query::fieldNames() const {
+    if (d->paged) return d->paged->fieldNames();
     QStringList out;
     for (const auto& f : d->fields)
         out << f.name;
@@ -220,6 +327,7 @@ QStringList Query::fieldNames() const {
 }
 
 FieldDef Query::fieldDef(const QString& field) const {
+    if (d->paged) return d->paged->fieldDef(field);
     return d->fields[d->fieldIndexOrThrow(field)];
 }
 

@@ -10,6 +10,9 @@ class Database;
 
 // SQL text with :name parameters (date or integer). open() gives a read-only row set browsed
 // like a Table; execute() runs one data-changing statement.
+//
+// "SELECT * FROM <table> ..." on one table keeps only the row ids and reads rows in pages, so a
+// search over a million documents costs a few megabytes; any other SELECT is held in memory.
 class Query : public Cursor {
     Q_OBJECT
 public:
@@ -20,6 +23,12 @@ public:
     QString sql() const;
     // QDate or integer value for :name (name without the colon, any case).
     void setParam(const QString& name, const QVariant& value);
+
+    // Row filter in the filter grammar (as Table's), over the fields of a one-table
+    // "SELECT * FROM <table>" query; setting it on an open query re-reads the rows.
+    void setFilter(const QString& filter);
+    void setFiltered(bool on);
+    void setFilterCaseInsensitive(bool on);
 
     void open();
     void close();
@@ -37,6 +46,8 @@ public:
     FieldDef fieldDef(const QString& field) const override;
 
 private:
+    bool openPaged();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -153,6 +154,8 @@ struct Table::Impl {
     bool filtered = false;
     bool filterCi = false;
     SqlCondition activeFilter; // what the id list was built with
+    // Rows and order given from outside (a query's result); the filter still applies.
+    std::optional<std::vector<qint64>> baseIds;
 
     std::vector<Lookup> lookups;
 
@@ -243,34 +246,38 @@ struct Table::Impl {
     // condition from a separate scan: SQLite would otherwise walk the sort index and look every
     // row up in the table, several times slower on a large table.
     std::vector<qint64> loadIds(const SqlCondition& cond) const {
-        sql::Stmt st(h(), QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(tableId(), orderSql()));
         std::vector<qint64> out;
         out.reserve(ids.size() + 16);
-        if (cond.isEmpty()) {
-            while (st.step())
-                out.push_back(st.columnInt(0));
-            return out;
-        }
-        sql::Stmt hits(h(), QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tableId(), cond.sql));
-        for (int i = 0; i < cond.binds.size(); ++i)
-            hits.bindVariant(i + 1, cond.binds[i]);
         std::vector<bool> pass;
         std::unordered_set<qint64> farHits; // rowids too large for the bitmap (never in practice)
-        constexpr qint64 kBitmapLimit = qint64(1) << 28;
-        while (hits.step()) {
-            const qint64 id = hits.columnInt(0);
-            if (id >= 0 && id < kBitmapLimit) {
-                if (size_t(id) >= pass.size()) pass.resize(size_t(id) + 1 + pass.size() / 2);
-                pass[size_t(id)] = true;
-            } else {
-                farHits.insert(id);
+        if (!cond.isEmpty()) {
+            sql::Stmt hits(h(), QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tableId(), cond.sql));
+            for (int i = 0; i < cond.binds.size(); ++i)
+                hits.bindVariant(i + 1, cond.binds[i]);
+            constexpr qint64 kBitmapLimit = qint64(1) << 28;
+            while (hits.step()) {
+                const qint64 id = hits.columnInt(0);
+                if (id >= 0 && id < kBitmapLimit) {
+                    if (size_t(id) >= pass.size()) pass.resize(size_t(id) + 1 + pass.size() / 2);
+                    pass[size_t(id)] = true;
+                } else {
+                    farHits.insert(id);
+                }
             }
         }
+        auto keep = [&](qint64 id) {
+            if (cond.isEmpty()) return true;
+            return (id >= 0 && size_t(id) < pass.size()) ? bool(pass[size_t(id)]) : farHits.count(id) > 0;
+        };
+        if (baseIds) {
+            for (qint64 id : *baseIds)
+                if (keep(id)) out.push_back(id);
+            return out;
+        }
+        sql::Stmt st(h(), QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(tableId(), orderSql()));
         while (st.step()) {
             const qint64 id = st.columnInt(0);
-            const bool ok =
-                (id >= 0 && size_t(id) < pass.size()) ? bool(pass[size_t(id)]) : farHits.count(id) > 0;
-            if (ok) out.push_back(id);
+            if (keep(id)) out.push_back(id);
         }
         return out;
     }
@@ -428,7 +435,7 @@ struct Table::Impl {
         while (st.step())
             hits.insert(st.columnInt(0));
         if (hits.empty()) return -1;
-        if (effectiveOrderField() < 0 && !(index && index->descending)) {
+        if (!baseIds && effectiveOrderField() < 0) {
             // Rowid order: the smallest hit that is in the list.
             std::vector<qint64> sorted(hits.begin(), hits.end());
             std::sort(sorted.begin(), sorted.end());
@@ -444,7 +451,7 @@ struct Table::Impl {
     }
 
     int positionOf(qint64 id) const {
-        if (effectiveOrderField() < 0) {
+        if (!baseIds && effectiveOrderField() < 0) {
             auto it = std::lower_bound(ids.begin(), ids.end(), id);
             return it != ids.end() && *it == id ? int(it - ids.begin()) : -1;
         }
@@ -670,12 +677,20 @@ void Table::open() {
     emit stateChanged();
 }
 
+void Table::openOver(std::vector<qint64> orderedIds) {
+    close();
+    d->baseIds = std::move(orderedIds);
+    d->readOnly = true;
+    open();
+}
+
 void Table::close() {
     if (!d->open) return;
     d->open = false;
     d->state = State::Inactive;
     d->ids.clear();
     d->ids.shrink_to_fit();
+    d->baseIds.reset();
     d->cache.clear();
     d->buffer.clear();
     d->original.clear();
@@ -961,7 +976,7 @@ bool Table::locate(const QString& field, const QVariant& value) {
     if (f.type == FieldType::Date && !v.isNull() && v.metaType().id() != QMetaType::QDate) return false;
 
     int found = -1;
-    if (i == d->effectiveOrderField() && !v.isNull()) {
+    if (!d->baseIds && i == d->effectiveOrderField() && !v.isNull()) {
         // Ordered by this field: binary search, then step over case variants of the same key.
         int p = d->lowerBound(v, std::numeric_limits<qint64>::min());
         for (; p < int(d->ids.size()); ++p) {
@@ -1013,7 +1028,8 @@ bool Table::locatePrefix(const QString& field, const QString& text) {
         return true;
     }
     int found = -1;
-    if (i == d->effectiveOrderField() && d->orderIsHu() && !(d->index && d->index->descending)) {
+    if (!d->baseIds && i == d->effectiveOrderField() && d->orderIsHu() &&
+        !(d->index && d->index->descending)) {
         // Rows beginning with the text follow its lower bound in Hungarian order.
         int p = d->lowerBound(QVariant(text), std::numeric_limits<qint64>::min());
         const int end = std::min(int(d->ids.size()), p + kPrefixWindow);

@@ -3,6 +3,7 @@
 #include "cursor.h"
 
 #include <memory>
+#include <vector>
 
 namespace data {
 
@@ -86,6 +87,9 @@ public:
     qint64 currentRowId() const;
 
 private:
+    friend class Query;
+    // Opens over a row list that a query chose and ordered: read-only, filterable.
+    void openOver(std::vector<qint64> orderedIds);
     void reapplyFilter();
     void setOrder(const IndexDef* ix);
 

@@ -2,10 +2,12 @@
 
 #include "beall.h"
 #include "inifile.h"
+#include "parancs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -262,6 +264,48 @@ void MeretMent(QWidget* w) {
     QString name;
     if (!windowName(w, name)) return;
     AblakMeretMent(name, w->x(), w->y(), w->width(), w->height());
+}
+
+namespace {
+
+class ShowConventions : public QObject {
+public:
+    ShowConventions(QDialog* dialog, QWidget* first, Meretezes m) : QObject(dialog), first_(first), m_(m) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            auto* w = static_cast<QWidget*>(o);
+            BetumeretAlkalmaz(w);
+            if (m_ == Meretezes::Atmeretezheto)
+                MeretBetolt(w);
+            else
+                HelyBetolt(w);
+            if (first_) first_->setFocus();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> first_;
+    Meretezes m_;
+    bool shown_ = false;
+};
+
+} // namespace
+
+void AblakKonvencio(QDialog* dialog, QWidget* first, Meretezes meretezes) {
+    dialog->installEventFilter(new ShowConventions(dialog, first, meretezes));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, meretezes] {
+        Parancs(dialog, [&] {
+            if (meretezes == Meretezes::Atmeretezheto)
+                MeretMent(dialog);
+            else
+                HelyMent(dialog);
+        });
+    });
+    if (first) first->setFocus();
 }
 
 void BetumeretAlkalmaz(QWidget* w) {

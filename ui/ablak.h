@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QDialog;
 class QWidget;
 class QLineEdit;
 class QAbstractItemView;
@@ -28,6 +29,11 @@ void HelyMent(QWidget* w);
 void MeretBetolt(QWidget* w); // resizable windows
 void MeretMent(QWidget* w);
 
+// The show and close conventions of a modal window in one call: when first shown it takes
+// the font size, its stored place (and size, when resizable) and gives `first` the focus; when
+// it closes it stores them. A store that fails is reported and the window still closes.
+enum class Meretezes { Rogzitett, Atmeretezheto };
+void AblakKonvencio(QDialog* dialog, QWidget* first = nullptr, Meretezes meretezes = Meretezes::Rogzitett);
 // Applies Beall.Betumeret to the window.
 void BetumeretAlkalmaz(QWidget* w);
 

@@ -344,3 +344,56 @@ TEST_F(QueryTest, ReopeningShowsChangesMadeThroughATable) {
 }
 
 } // namespace
+
+namespace {
+
+// The search window's other two methods: the whole table in identifier order, narrowed by a
+// case-insensitive row filter on the query itself.
+TEST_F(QueryTest, OneTableQueryTakesARowFilterAndKeepsItsOrder) {
+    Query q(db());
+    q.setSql("SELECT * FROM doksi\nORDER BY doksi_id, tema");
+    q.setFilterCaseInsensitive(true);
+    struct Case {
+        const char* filter;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"(doksi_id='d*') or (tema='d*')", {"D-1", "D-2", "D-3"}},
+        {"(doksi_id='árv*') or (tema='árv*')", {"D-1"}},
+        {"(doksi_id='TURO') or (tema='TURO')", {"D-2"}},
+        {"(doksi_id='o''brien*') or (tema='o''brien*')", {"B-5"}},
+        {"(doksi_id='x*') or (tema='x*')", {}},
+    };
+    q.open();
+    EXPECT_EQ(walk(q, "doksi_id"), QStringList({"A-4", "B-5", "D-1", "D-2", "D-3"}));
+    for (const Case& c : cases) {
+        q.setFilter(QString::fromUtf8(c.filter));
+        q.setFiltered(true);
+        EXPECT_EQ(walk(q, "doksi_id"), c.found) << c.filter;
+        EXPECT_EQ(q.recordCount(), c.found.size());
+    }
+    // Set before opening, the filter applies from the start; values keep their types.
+    Query again(db());
+    again.setSql("SELECT * FROM doksi ORDER BY doksi_id, tema;");
+    again.setFilterCaseInsensitive(true);
+    again.setFilter("(doksi_id='a*') or (tema='a*')");
+    again.setFiltered(true);
+    again.open();
+    EXPECT_EQ(walk(again, "doksi_id"), QStringList({"A-4"})); // "Árvíztűrő": an accent counts
+    EXPECT_EQ(again.valueAt(0, "dat_be"), QVariant(QDate(2024, 2, 1)));
+    EXPECT_EQ(again.fieldNames(), data::findTable("doksi")->fieldNames());
+}
+
+TEST_F(QueryTest, RowFilterOnAJoinIsRefused) {
+    Query q(db());
+    q.setSql(QString::fromUtf8(kLoanReport));
+    q.open();
+    EXPECT_THROW(q.setFiltered(true), DbError);
+    Query before(db());
+    before.setSql(QString::fromUtf8(kLoanReport));
+    before.setFilter("mozgas=1");
+    before.setFiltered(true);
+    EXPECT_THROW(before.open(), DbError);
+}
+
+} // namespace
