@@ -75,21 +75,5 @@ Tfrm_Kiadas::Tfrm_Kiadas(data::Database& db, data::Table& mozgas, QWidget* paren
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     ui::EnterLep(this);
-    DateTimePicker1->setFocus();
-}
-
-void Tfrm_Kiadas::showEvent(QShowEvent* event) {
-    if (!megjelent_) {
-        megjelent_ = true;
-        ui::BetumeretAlkalmaz(this);
-        ui::HelyBetolt(this);
-        DateTimePicker1->setFocus();
-    }
-    QDialog::showEvent(event);
-}
-
-void Tfrm_Kiadas::done(int result) {
-    // A configuration file that cannot be written is reported; the dialog still closes.
-    ui::Parancs(this, [this] { ui::HelyMent(this); });
-    QDialog::done(result);
+    ui::AblakKonvencio(this, DateTimePicker1);
 }

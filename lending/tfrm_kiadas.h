@@ -34,11 +34,7 @@ public:
     QPushButton* Button2;
 
 public slots:
-    void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    bool megjelent_ = false;
 };

@@ -73,21 +73,5 @@ Tfrm_Visszavet::Tfrm_Visszavet(data::Database& db, data::Table& mozgas, QWidget*
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     ui::EnterLep(this);
-    DateTimePicker1->setFocus();
-}
-
-void Tfrm_Visszavet::showEvent(QShowEvent* event) {
-    if (!megjelent_) {
-        megjelent_ = true;
-        ui::BetumeretAlkalmaz(this);
-        ui::HelyBetolt(this);
-        DateTimePicker1->setFocus();
-    }
-    QDialog::showEvent(event);
-}
-
-void Tfrm_Visszavet::done(int result) {
-    // A configuration file that cannot be written is reported; the dialog still closes.
-    ui::Parancs(this, [this] { ui::HelyMent(this); });
-    QDialog::done(result);
+    ui::AblakKonvencio(this, DateTimePicker1);
 }

@@ -27,11 +27,7 @@ public:
     QLineEdit* DBEdit2; // due date, shown only
 
 public slots:
-    void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    bool megjelent_ = false;
 };

@@ -68,17 +68,7 @@ Tfrm_Torzs_Szerkeszt::Tfrm_Torzs_Szerkeszt(const TorzsBeallitas& beallitas, data
     connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
 
     ui::EnterLep(this);
-    if (!DBEdits.isEmpty()) DBEdits.first()->setFocus();
-}
-
-void Tfrm_Torzs_Szerkeszt::showEvent(QShowEvent* event) {
-    if (!megjelent_) {
-        megjelent_ = true;
-        ui::BetumeretAlkalmaz(this);
-        ui::HelyBetolt(this);
-        if (!DBEdits.isEmpty()) DBEdits.first()->setFocus();
-    }
-    QDialog::showEvent(event);
+    ui::AblakKonvencio(this, DBEdits.isEmpty() ? nullptr : DBEdits.first());
 }
 
 void Tfrm_Torzs_Szerkeszt::btnOKClick() {
@@ -90,10 +80,4 @@ void Tfrm_Torzs_Szerkeszt::btnOKClick() {
         return;
     }
     accept();
-}
-
-void Tfrm_Torzs_Szerkeszt::done(int result) {
-    // A configuration file that cannot be written is reported, the dialog still closes.
-    ui::Parancs(this, [this] { ui::HelyMent(this); });
-    QDialog::done(result);
 }

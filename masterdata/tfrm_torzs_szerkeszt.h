@@ -30,15 +30,11 @@ public:
     QPushButton* btnMegsem;
 
 public slots:
-    void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void btnOKClick();
 
     const TorzsBeallitas& b_;
     data::Table& table_;
-    bool megjelent_ = false;
 };

@@ -94,17 +94,7 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(data::Table& table, QWidget
     for (QLineEdit* e : {DBEdit1, DBEdit3, DBEdit2, Edit1})
         ui::BeviteliSzinez(e);
     ui::EnterLep(this);
-    DBEdit1->setFocus();
-}
-
-void Tfrm_FelhasznaloSzerkeszt::showEvent(QShowEvent* event) {
-    if (!megjelent_) {
-        megjelent_ = true;
-        ui::HelyBetolt(this);
-        ui::BetumeretAlkalmaz(this);
-        DBEdit1->setFocus();
-    }
-    QDialog::showEvent(event);
+    ui::AblakKonvencio(this, DBEdit1);
 }
 
 void Tfrm_FelhasznaloSzerkeszt::btnOKClick() {
@@ -136,10 +126,4 @@ void Tfrm_FelhasznaloSzerkeszt::btnOKClick() {
         return;
     }
     accept();
-}
-
-void Tfrm_FelhasznaloSzerkeszt::done(int result) {
-    // A configuration file that cannot be written is reported; the dialog still closes.
-    ui::Parancs(this, [this] { ui::HelyMent(this); });
-    QDialog::done(result);
 }

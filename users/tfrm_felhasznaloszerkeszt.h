@@ -30,14 +30,10 @@ public:
     QPushButton* btnCancel;
 
 public slots:
-    void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void btnOKClick();
 
     data::Table& table_;
-    bool megjelent_ = false;
 };

@@ -87,7 +87,7 @@ Tfrm_Tulajdonos::Tfrm_Tulajdonos(data::Database& db, std::function<void()> cimFr
     connect(Button1, &QPushButton::clicked, this, [this] { ui::Parancs(this, [this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     ui::EnterLep(this);
-    DBEdits.first()->setFocus();
+    ui::AblakKonvencio(this, DBEdits.first());
 }
 
 Tfrm_Tulajdonos::~Tfrm_Tulajdonos() {
@@ -103,16 +103,6 @@ QVariantList Tfrm_Tulajdonos::ertekek() const {
     for (const Mezo& m : kMezok)
         out << table_->value(QString::fromLatin1(m.mezo));
     return out;
-}
-
-void Tfrm_Tulajdonos::showEvent(QShowEvent* event) {
-    if (!megjelent_) {
-        megjelent_ = true;
-        ui::BetumeretAlkalmaz(this);
-        ui::HelyBetolt(this);
-        DBEdits.first()->setFocus();
-    }
-    QDialog::showEvent(event);
 }
 
 void Tfrm_Tulajdonos::Button1Click() {
@@ -131,8 +121,6 @@ void Tfrm_Tulajdonos::Button1Click() {
 
 void Tfrm_Tulajdonos::done(int result) {
     table_->cancel();
-    // A configuration file that cannot be written is reported; the dialog still closes.
-    ui::Parancs(this, [this] { ui::HelyMent(this); });
     QDialog::done(result);
 }
 

@@ -36,8 +36,6 @@ public slots:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QVariantList ertekek() const;
     void Button1Click();
@@ -45,7 +43,6 @@ private:
     data::Table* table_ = nullptr;
     std::function<void()> cimFrissit_;
     QVariantList eredeti_;
-    bool megjelent_ = false;
 };
 
 namespace users {
