@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString kNincsJog = QStringLiteral("Nincs jogosultság a művelethez.");
-
 // Cancels whatever the edit dialog left unsaved, also when the dialog could not be built.
 class MentetlenVisszavon {
 public:
@@ -292,9 +290,7 @@ void Tfrm_Torzs::DBGrid1DblClick() {
 }
 
 bool Tfrm_Torzs::jogosult() {
-    if (Beall.Torzsszerkeszt) return true;
-    ui::HibaUzenet(kNincsJog, this);
-    return false;
+    return ui::JogEllenoriz(Beall.Torzsszerkeszt, this);
 }
 
 void Tfrm_Torzs::sorSzerkeszt(bool uj) {

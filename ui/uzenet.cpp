@@ -226,4 +226,9 @@ void ShellNyit(const QString& target) {
     QDesktopServices::openUrl(url);
 }
 
+bool JogEllenoriz(bool jog, QWidget* parent) {
+    if (!jog) HibaUzenet(QStringLiteral("Nincs jogosultság a művelethez."), parent);
+    return jog;
+}
+
 } // namespace ui

@@ -48,6 +48,12 @@ public:
 void setDialogHook(DialogHook* hook); // nullptr restores the real dialogs
 DialogHook* dialogHook();
 
+// The check every right-protected command begins with: true when `jog` holds, otherwise
+// "Nincs jogosultság a művelethez." is shown and the command must do nothing else.
+//   administrator (Beall.Rendszergazda): users, owner details, settings, free SQL;
+//   master-data editing (Beall.Torzsszerkeszt): new, edit and delete in the six master lists.
+bool JogEllenoriz(bool jog, QWidget* parent);
+
 // The general error box for failures no command caught: title "Velmora", the failure's text.
 void AltalanosHiba(const QString& text, QWidget* owner = nullptr);
 

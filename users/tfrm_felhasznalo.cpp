@@ -1,6 +1,5 @@
 #include "tfrm_felhasznalo.h"
 
-#include "jogok.h"
 #include "tfrm_felhasznaloszerkeszt.h"
 
 #include "data/table.h"
@@ -285,7 +284,7 @@ void Tfrm_Felhasznalo::aBezarExecute() {
 namespace users {
 
 void FelhasznalokMutat(QWidget* parent, data::Database& db) {
-    if (!JogEllenoriz(Beall.Rendszergazda, parent)) return;
+    if (!ui::JogEllenoriz(Beall.Rendszergazda, parent)) return;
     Tfrm_Felhasznalo w(db, parent);
     w.exec();
 }

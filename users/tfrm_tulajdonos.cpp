@@ -1,7 +1,5 @@
 #include "tfrm_tulajdonos.h"
 
-#include "jogok.h"
-
 #include "data/table.h"
 #include "ui/ablak.h"
 #include "ui/beall.h"
@@ -127,7 +125,7 @@ void Tfrm_Tulajdonos::done(int result) {
 namespace users {
 
 bool TulajdonosSzerkeszt(QWidget* parent, data::Database& db, const std::function<void()>& cimFrissit) {
-    if (!JogEllenoriz(Beall.Rendszergazda, parent)) return false;
+    if (!ui::JogEllenoriz(Beall.Rendszergazda, parent)) return false;
     Tfrm_Tulajdonos dlg(db, cimFrissit, parent);
     return dlg.exec() == QDialog::Accepted;
 }

@@ -1,7 +1,7 @@
 // The login gate and the login window: who gets in, with which rights, and the password change.
 #include "felhasznaloteszt.h"
 
-#include "users/jogok.h"
+#include "ui/uzenet.h"
 #include "users/tfrm_felhasznalo.h"
 #include "users/tfrm_tulajdonos.h"
 
@@ -230,7 +230,7 @@ TEST_F(Belepes, EachKindOfUserGetsItsRights) {
         figyel();
         users::TulajdonosSzerkeszt(nullptr, tdb.db());
         varakozoTorol();
-        const bool torzsJog = users::JogEllenoriz(Beall.Torzsszerkeszt, nullptr);
+        const bool torzsJog = ui::JogEllenoriz(Beall.Torzsszerkeszt, nullptr);
         EXPECT_EQ(torzsJog, e.torzs);
         if (e.admin)
             EXPECT_EQ(nyitott, (QStringList{"frm_Felhasznalo", "frm_Tulajdonos"}));
