@@ -170,7 +170,7 @@ TEST_F(Kolcsonzes, RecipientsAreStoredAndKivitteFollowsTheRule) {
                 alkalmazottNev = d.DBLookupComboBox1->itemText(e.alkalmazott);
             }
             if (!e.kulso.isEmpty()) {
-                gepel(d.DBEdit3, e.kulso);
+                gepelBe(d.DBEdit3, e.kulso);
             }
             ok(d, d.Button1);
         });
@@ -221,7 +221,7 @@ TEST_F(Kolcsonzes, CancelledDialogsWriteNothing) {
         const Sor elotte = dokumentum(k);
         kiadasban([&](Tfrm_Kiadas& d) {
             valaszt(d.DBLookupComboBox1, 1);
-            gepel(d.DBEdit3, "Senki");
+            gepelBe(d.DBEdit3, "Senki");
             bezar(d, d.Button2, esc);
         });
         EXPECT_FALSE(kiad());
@@ -350,7 +350,7 @@ public: // the cases' lambdas act as program B
     void bKiad(qint64 k) {
         bOn(k);
         kiadasban([](Tfrm_Kiadas& d) {
-            gepel(d.DBEdit3, "B program");
+            gepelBe(d.DBEdit3, "B program");
             ok(d, d.Button1);
         });
         ASSERT_TRUE(DokumentumKiad(nullptr, dbB, *doksiB, *mozgasB, &Ma));
@@ -390,7 +390,7 @@ TEST_F(KetProgram, IssueRefusedWhenTheOtherProgramChangedTheDocumentMeanwhile) {
         const qint64 k = ra(bent[i]);
         const size_t osszes = mozgasok().size();
         kiadasban([&](Tfrm_Kiadas& d) {
-            gepel(d.DBEdit3, "A program");
+            gepelBe(d.DBEdit3, "A program");
             e.b(*this, k);
             ok(d, d.Button1);
         });

@@ -196,15 +196,10 @@ protected:
     }
 };
 
-// Types text one character at a time, accented letters included (QTest::keyClicks drops
-// characters outside Latin-1).
-inline void gepel(QWidget* w, const QString& text) {
+// Focuses the field, then types into it.
+inline void gepelBe(QWidget* w, const QString& text) {
     w->setFocus();
-    for (const QChar c : text) {
-        const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
-        const Qt::KeyboardModifiers mod = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), mod);
-    }
+    gepel(w, text);
 }
 
 // Picks entry `n` (0-based) of a closed drop-down list with the keyboard.

@@ -42,16 +42,6 @@ inline std::string esetNev(const ::testing::TestParamInfo<Eset>& info) {
     return info.param.b->ablakNev.mid(QStringLiteral("frm_Torzs").size()).toStdString();
 }
 
-// Types text one character at a time, accented letters included (QTest::keyClicks drops
-// characters outside Latin-1).
-inline void gepel(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
-        const Qt::KeyboardModifiers mod = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), mod);
-    }
-}
-
 class TorzsTeszt : public ::testing::TestWithParam<Eset> {
 protected:
     TempProgramFolders folders;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -91,6 +92,14 @@ TempProgramFolders::~TempProgramFolders() {
     AdatMappa = oldData_;
     IniFajl = oldIni_;
     Beall = TBeall{};
+}
+
+void gepel(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
+        const Qt::KeyboardModifiers mod = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), mod);
+    }
 }
 
 void onNextModal(std::function<void(QWidget*)> action, int timeoutMs) {

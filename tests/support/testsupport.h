@@ -99,6 +99,10 @@ private:
     QString oldProgram_, oldData_, oldIni_;
 };
 
+// Types text one character at a time, accented letters included (QTest::keyClicks gives up on
+// characters outside Latin-1).
+void gepel(QWidget* w, const QString& text);
+
 // Runs `action` on the next modal window as soon as it is shown (polls the event loop).
 void onNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 

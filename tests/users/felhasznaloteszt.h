@@ -26,15 +26,6 @@ inline const QString kErvenytelen = QStringLiteral("Érvénytelen felhasználó,
 inline const QString kNincsJog = QStringLiteral("Nincs jogosultság a művelethez.");
 inline const QString kHianyos = QStringLiteral("Hiányos adat megadás");
 
-// Types text one character at a time, accented letters included.
-inline void gepel(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
-        const Qt::KeyboardModifiers mod = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), mod);
-    }
-}
-
 // Fresh database with its first rows: login off, one owner, the administrator
 // "rendszergazda" / "kelvoru" as the database creation writes it.
 class FelhasznaloTeszt : public ::testing::Test {
