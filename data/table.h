@@ -97,4 +97,20 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Cancels a row still being inserted or edited when the scope ends: a dialog that closed
+// without saving, or one that could not even be built, leaves nothing half-typed behind.
+class SorVisszavon {
+public:
+    explicit SorVisszavon(Table& table) : table_(table) {}
+    ~SorVisszavon() { most(); }
+    SorVisszavon(const SorVisszavon&) = delete;
+    SorVisszavon& operator=(const SorVisszavon&) = delete;
+    void most() {
+        if (table_.state() == Table::State::Edit || table_.state() == Table::State::Insert) table_.cancel();
+    }
+
+private:
+    Table& table_;
+};
+
 } // namespace data

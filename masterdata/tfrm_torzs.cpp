@@ -24,33 +24,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-// Cancels whatever the edit dialog left unsaved, also when the dialog could not be built.
-class MentetlenVisszavon {
-public:
-    explicit MentetlenVisszavon(data::Table& table) : table_(table) {}
-    ~MentetlenVisszavon() {
-        try {
-            if (table_.state() == data::Table::State::Edit || table_.state() == data::Table::State::Insert)
-                table_.cancel();
-        } catch (...) {
-        }
-    }
-    MentetlenVisszavon(const MentetlenVisszavon&) = delete;
-    MentetlenVisszavon& operator=(const MentetlenVisszavon&) = delete;
-
-    void most() {
-        if (table_.state() == data::Table::State::Edit || table_.state() == data::Table::State::Insert)
-            table_.cancel();
-    }
-
-private:
-    data::Table& table_;
-};
-
-} // namespace
-
 Tfrm_Torzs::Tfrm_Torzs(const TorzsBeallitas& beallitas, data::Database& db, int kod, bool valaszto,
                        QWidget* parent)
     : QDialog(parent), b_(beallitas), valaszto_(valaszto) {
@@ -300,7 +273,7 @@ void Tfrm_Torzs::sorSzerkeszt(bool uj) {
         table_->insert();
     else
         table_->edit();
-    MentetlenVisszavon visszavon(*table_);
+    data::SorVisszavon visszavon(*table_);
     Tfrm_Torzs_Szerkeszt dlg(b_, *table_, this);
     const bool mentve = dlg.exec() == QDialog::Accepted;
     visszavon.most();
