@@ -1,6 +1,11 @@
 #include "tfrm_main.h"
 
+#include "documents/dokumentum.h"
+#include "documents/tfrm_keres.h"
+#include "documents/tfrm_megj.h"
+#include "documents/tfrm_megjegyzes.h"
 #include "dokumentumdelegate.h"
+#include "figyelmeztetes.h"
 #include "inditas.h"
 #include "lending/kolcsonzes.h"
 #include "masterdata/tfrm_torzs.h"
@@ -228,6 +233,10 @@ void Tfrm_Main::ListaEpit() {
 
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfrm_Main::DBGrid1TitleClick);
     connect(Edit1, &QLineEdit::textChanged, this, &Tfrm_Main::Edit1Change);
+    // A double-click on a row edits it, like the edit command.
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] {
+        if (QAction* a = parancs(QStringLiteral("aSzerkeszt"))) a->trigger();
+    });
     connect(tbl_.get(), &data::Cursor::afterScroll, this, &Tfrm_Main::SzamlaloFrissit);
     connect(tbl_.get(), &data::Cursor::modelReset, this, &Tfrm_Main::SzamlaloFrissit);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
@@ -347,6 +356,14 @@ void Tfrm_Main::Parancs(const QString& nev, std::function<void()> fn, bool jelol
 
 void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aBezar"), [this] { close(); });
+    Parancs(QStringLiteral("aUj"), [this] { DokumentumSzerkeszt(this, db_, *tbl_, true); });
+    Parancs(QStringLiteral("aSzerkeszt"), [this] { DokumentumSzerkeszt(this, db_, *tbl_, false); });
+    Parancs(QStringLiteral("aTorol"), [this] { DokumentumTorol(this, *tbl_); });
+    Parancs(QStringLiteral("aMegjegyzes"), [this] { MegjegyzesParancs(this, db_, *tbl_); });
+    Parancs(QStringLiteral("aMegjegyzesUj"), [this] { MegjegyzesUjParancs(this, db_, *tbl_); });
+    Parancs(QStringLiteral("aCsatolt"), [this] { CsatoltParancs(this, db_, *tbl_); });
+    Parancs(QStringLiteral("aFigyelmeztet"), [this] { Figyelmeztet(this, *tbl_); });
+    Parancs(QStringLiteral("aKeresReszletes"), [this] { ReszletesKeres(this, db_, *tbl_); });
     Parancs(QStringLiteral("aKiad"), [this] { KiadParancs(this, db_, *tbl_, *mozgas_); });
     Parancs(QStringLiteral("aVisszavesz"), [this] { VisszaveszParancs(this, db_, *tbl_, *mozgas_); });
     Parancs(QStringLiteral("aFelhasznalo"), [this] { users::FelhasznalokMutat(this, db_); });

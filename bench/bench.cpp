@@ -4,6 +4,7 @@
 #include "benchdb.h"
 
 #include "data/database.h"
+#include "data/query.h"
 #include "data/table.h"
 
 #include <QCoreApplication>
@@ -402,6 +403,50 @@ void BM_RawWinCounter(benchmark::State& state) {
     }
 }
 
+// Detailed search, method "anywhere": the search window's query for a three-letter text in
+// five text fields, opened, and its first screen of hits (id, version, subject).
+const QString kKeresSzoveg = QStringLiteral("BÉR");
+std::string keresWhere(const QString& upper) {
+    const std::string p = "'%" + upper.toStdString() + "%'";
+    return " WHERE (UPPER(doksi_id) LIKE " + p + ") OR (UPPER(tema) LIKE " + p +
+           ") OR (UPPER(kulcsszavak) LIKE " + p + ") OR (UPPER(szerzo) LIKE " + p +
+           ") OR (UPPER(figy_szoveg) LIKE " + p + ")";
+}
+
+void BM_SearchAnywhere(benchmark::State& state) {
+    data::Database db;
+    db.open(folderFor(state));
+    data::Query q(db);
+    q.setSql(QStringLiteral("SELECT * FROM doksi\n") +
+             QString::fromStdString(keresWhere(kKeresSzoveg)).trimmed() +
+             QStringLiteral("\nORDER BY doksi_id, tema;"));
+    const std::array<QString, 3> mezok = {"doksi_id", "valtozat", "tema"};
+    int rows = 0;
+    for (auto _ : state) {
+        q.open();
+        rows = q.recordCount();
+        for (int pos = 0; pos < kPage && pos < rows; ++pos)
+            for (const QString& f : mezok)
+                benchmark::DoNotOptimize(q.valueAt(pos, f));
+        state.PauseTiming();
+        q.close();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_RawSearchAnywhere(benchmark::State& state) {
+    RawDb db(folderFor(state));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto ids = rawIds(db.get(), "SELECT rowid FROM doksi" + keresWhere(kKeresSzoveg) +
+                                              " ORDER BY doksi_id, tema");
+        RawPage(db.get()).read(ids, 0);
+        rows = ids.size();
+    }
+    state.counters["rows"] = double(rows);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("docs")->Arg(10000)->Arg(100000)->Arg(1000000)->UseRealTime();
 }
@@ -422,6 +467,7 @@ VELMORA_BENCH(WinFilterToggle, kMillisecond);
 VELMORA_BENCH(WinQuickSearch, kMicrosecond);
 VELMORA_BENCH(WinJumpLast, kMicrosecond);
 VELMORA_BENCH(WinCounter, kMicrosecond);
+VELMORA_BENCH(SearchAnywhere, kMillisecond);
 
 int main(int argc, char** argv) {
     // The data layer's objects expect a Qt application, as in the program.

@@ -33,6 +33,31 @@ QString prepareText(const QString& text) {
     return s;
 }
 
+// A closing "ORDER BY a, b DESC" of plain field names sorts text fields in the Hungarian
+// alphabet, as every list of the program does; any other ORDER BY is left as written.
+QString hungarianOrder(const TableDef& t, const QString& rest) {
+    static const QRegularExpression orderBy(QStringLiteral("^(.*\\bORDER\\s+BY\\s+)(.+)$"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression term(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(\\s(ASC|DESC))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = orderBy.match(rest);
+    if (!m.hasMatch()) return rest;
+    QStringList terms;
+    for (const QString& part : m.captured(2).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch tm = term.match(part);
+        if (!tm.hasMatch()) return rest;
+        const FieldDef* f = t.field(tm.captured(1));
+        QString out = tm.captured(1);
+        if (f && (f->type == FieldType::Text || f->type == FieldType::Memo))
+            out += QStringLiteral(" COLLATE HU");
+        if (!tm.captured(3).isEmpty()) out += QLatin1Char(' ') + tm.captured(3);
+        terms << out;
+    }
+    return m.captured(1) + terms.join(QStringLiteral(", "));
+}
+
 // "SELECT * FROM <table> <rest>" over one table of ours: the table, and the same statement
 // selecting only the row ids. Empty when the statement is anything else.
 struct OneTable {
@@ -52,7 +77,7 @@ OneTable oneTable(const QString& text) {
     if (join.match(rest).hasMatch()) return {};
     const TableDef* t = findTable(m.captured(1));
     if (!t) return {};
-    return {t, QStringLiteral("SELECT rowid FROM %1%2").arg(sql::quoteId(t->name), rest)};
+    return {t, QStringLiteral("SELECT rowid FROM %1%2").arg(sql::quoteId(t->name), hungarianOrder(*t, rest))};
 }
 
 // The file's table has exactly our fields, in our order (an older layout is read as it is).

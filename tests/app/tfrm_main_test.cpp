@@ -211,24 +211,35 @@ TEST_F(DocumentListTest, MenusAndToolbarsHoldTheBuiltCommandsInOrder) {
     const QString szuro = "[aSzurTarolo,aSzurOsztaly,aSzurUgyfel,aSzurTipus,aSzurTerulet,aSzurKiadva]";
     EXPECT_EQ(
         describe(w->menuBar()->actions()),
-        (QStringList{"Dokumentumok[aKiad,aVisszavesz,-,aBezar]", "Nézet[aBetuNovel,aBetuCsokkent]",
-                     "Keresés[Szűrés" + szuro + "]",
+        (QStringList{"Dokumentumok[aUj,aSzerkeszt,aTorol,-,aKiad,aVisszavesz,-,aCsatolt,aMegjegyzes,"
+                     "aMegjegyzesUj,-,aBezar]",
+                     "Nézet[aBetuNovel,aBetuCsokkent]", "Keresés[aKeresReszletes,-,Szűrés" + szuro + "]",
                      "Törzsadatok[aTorzsTipus,aTorzsAlkalmazott,aTorzsTarolo,aTorzsOsztaly,aTorzsTerulet,"
                      "aTorzsUgyfel]",
-                     "Rendszer[aTulajdonos,-,aFelhasznalo]"}));
+                     "Eszközök[aFigyelmeztet]", "Rendszer[aTulajdonos,-,aFelhasznalo]"}));
     EXPECT_EQ(
         describe(w->ToolBar1->actions()),
         (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aFelhasznalo", "-", "aTulajdonos", "-", "aBezar"}));
-    EXPECT_EQ(describe(w->ToolBar2->actions()), (QStringList{"Szűr" + szuro, "-", "aKiad", "aVisszavesz"}));
-    EXPECT_EQ(describe(w->PopupMenu1->actions()), (QStringList{"aKeres", "-", "aKiad", "aVisszavesz"}));
+    EXPECT_EQ(describe(w->ToolBar2->actions()),
+              (QStringList{"aKeresReszletes", "Szűr" + szuro, "-", "aUj", "aSzerkeszt", "aTorol", "-",
+                           "aCsatolt", "aMegjegyzes", "-", "aFigyelmeztet", "-", "aKiad", "aVisszavesz"}));
+    EXPECT_EQ(describe(w->PopupMenu1->actions()),
+              (QStringList{"aUj", "aSzerkeszt", "aTorol", "-", "aKeres", "aKeresReszletes", "-",
+                           "aFigyelmeztet", "-", "aKiad", "aVisszavesz"}));
+    // "Megj..." runs its command and drops down the notes menu.
+    auto* megj = qobject_cast<QToolButton*>(w->ToolBar2->widgetForAction(w->parancs("aMegjegyzes")));
+    ASSERT_NE(megj, nullptr);
+    ASSERT_NE(megj->menu(), nullptr);
+    EXPECT_EQ(megj->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(describe(megj->menu()->actions()), (QStringList{"aMegjegyzes", "aMegjegyzesUj"}));
 
-    QAction* szur = w->ToolBar2->actions().value(0);
+    QAction* szur = w->ToolBar2->actions().value(1);
     ASSERT_NE(szur, nullptr);
     auto* button = qobject_cast<QToolButton*>(w->ToolBar2->widgetForAction(szur));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
     EXPECT_EQ(szur->toolTip(), "Szűr");
-    EXPECT_EQ(w->menuBar()->actions().value(2)->menu()->actions().value(0)->statusTip(), "Szűr");
+    EXPECT_EQ(w->menuBar()->actions().value(2)->menu()->actions().value(2)->statusTip(), "Szűr");
 }
 
 TEST_F(DocumentListTest, TitleClickSortsHighlightsAndFocusesTheSearchBox) {

@@ -384,6 +384,17 @@ TEST_F(QueryTest, OneTableQueryTakesARowFilterAndKeepsItsOrder) {
     EXPECT_EQ(again.fieldNames(), data::findTable("doksi")->fieldNames());
 }
 
+TEST_F(QueryTest, OneTableOrderFollowsTheHungarianAlphabet) {
+    Query q(db());
+    q.setSql("SELECT * FROM doksi ORDER BY tema");
+    q.open();
+    // "Árvíztűrő" sorts with the a's, not after "turo" as bytes would have it.
+    EXPECT_EQ(walk(q, "doksi_id"), QStringList({"D-1", "D-3", "A-4", "B-5", "D-2"}));
+    q.setSql("SELECT * FROM doksi ORDER BY tema DESC, doksi");
+    q.open();
+    EXPECT_EQ(walk(q, "doksi_id"), QStringList({"D-2", "B-5", "A-4", "D-3", "D-1"}));
+}
+
 TEST_F(QueryTest, RowFilterOnAJoinIsRefused) {
     Query q(db());
     q.setSql(QString::fromUtf8(kLoanReport));
