@@ -440,7 +440,7 @@ void BM_RawSearchAnywhere(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
         const auto ids = rawIds(db.get(), "SELECT rowid FROM doksi" + keresWhere(kKeresSzoveg) +
-                                              " ORDER BY doksi_id, tema");
+                                              " ORDER BY doksi_id COLLATE HU, tema COLLATE HU");
         RawPage(db.get()).read(ids, 0);
         rows = ids.size();
     }

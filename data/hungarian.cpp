@@ -156,19 +156,37 @@ int sqlCollate(void*, int na, const void* a, int nb, const void* b) {
     return compareUtf8(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
 }
 
+// Runs for every row of a search (five times per document): ASCII is mapped in place and the
+// result is handed to SQLite without another copy.
 template <bool Upper> void sqlCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* p = static_cast<const uint8_t*>(static_cast<const void*>(sqlite3_value_text(argv[0])));
     const int n = sqlite3_value_bytes(argv[0]);
-    if (!s) {
+    // A code point grows by half at most; a stray byte becomes the three-byte U+FFFD.
+    auto* out = p ? static_cast<uint8_t*>(sqlite3_malloc64(sqlite3_uint64(n) * 3 + 4)) : nullptr;
+    if (!out) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    const QByteArray out = Upper ? upperUtf8(s, n) : lowerUtf8(s, n);
-    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    int i = 0, k = 0;
+    while (i < n) {
+        const uint8_t b = p[i];
+        if (b < 0x80) {
+            out[k++] = Upper ? (b >= 'a' && b <= 'z' ? uint8_t(b - 32) : b)
+                             : (b >= 'A' && b <= 'Z' ? uint8_t(b + 32) : b);
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0) c = 0xFFFD;
+        c = Upper ? u_toupper(c) : u_tolower(c);
+        U8_APPEND_UNSAFE(out, k, c);
+    }
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(out), k, sqlite3_free);
 }
 
 void sqlPrefix(sqlite3_context* ctx, int, sqlite3_value** argv) {

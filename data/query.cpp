@@ -1,11 +1,13 @@
 #include "query.h"
 
+#include "collation.h"
 #include "database.h"
 #include "sqlite_util.h"
 #include "table.h"
 
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
 namespace data {
@@ -33,51 +35,109 @@ QString prepareText(const QString& text) {
     return s;
 }
 
-// A closing "ORDER BY a, b DESC" of plain field names sorts text fields in the Hungarian
-// alphabet, as every list of the program does; any other ORDER BY is left as written.
-QString hungarianOrder(const TableDef& t, const QString& rest) {
-    static const QRegularExpression orderBy(QStringLiteral("^(.*\\bORDER\\s+BY\\s+)(.+)$"),
+// A closing "ORDER BY a, b DESC" of plain field names: text fields sort in the Hungarian
+// alphabet, as every list of the program does. Any other ORDER BY is left as written.
+struct OrderTerm {
+    int field;
+    bool desc;
+};
+
+struct OneTable {
+    const TableDef* table = nullptr;
+    QString head;                 // the statement's text after the table name, before ORDER BY
+    QString order;                // " ORDER BY ..." as SQLite runs it; empty when none
+    std::vector<OrderTerm> terms; // the plain-field form of that order; empty when not plain
+    bool filters = false;         // the statement has a WHERE
+};
+
+void parseOrder(OneTable& one, const QString& rest) {
+    static const QRegularExpression orderBy(QStringLiteral("^(.*)\\b(ORDER\\s+BY\\s+)(.+)$"),
                                             QRegularExpression::CaseInsensitiveOption |
                                                 QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression term(
         QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(\\s(ASC|DESC))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
+    one.head = rest;
     const QRegularExpressionMatch m = orderBy.match(rest);
-    if (!m.hasMatch()) return rest;
-    QStringList terms;
-    for (const QString& part : m.captured(2).split(QLatin1Char(','))) {
+    if (!m.hasMatch()) return;
+    one.head = m.captured(1);
+    one.order = QLatin1Char(' ') + m.captured(2) + m.captured(3);
+    QStringList sqlTerms;
+    std::vector<OrderTerm> terms;
+    for (const QString& part : m.captured(3).split(QLatin1Char(','))) {
         const QRegularExpressionMatch tm = term.match(part);
-        if (!tm.hasMatch()) return rest;
-        const FieldDef* f = t.field(tm.captured(1));
+        const int f = tm.hasMatch() ? one.table->fieldIndex(tm.captured(1)) : -1;
+        if (f < 0) return; // not plain: SQLite sorts it as written
+        const FieldType type = one.table->fields[f].type;
         QString out = tm.captured(1);
-        if (f && (f->type == FieldType::Text || f->type == FieldType::Memo))
-            out += QStringLiteral(" COLLATE HU");
+        if (type == FieldType::Text || type == FieldType::Memo) out += QStringLiteral(" COLLATE HU");
         if (!tm.captured(3).isEmpty()) out += QLatin1Char(' ') + tm.captured(3);
-        terms << out;
+        sqlTerms << out;
+        terms.push_back({f, tm.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
     }
-    return m.captured(1) + terms.join(QStringLiteral(", "));
+    one.order = QLatin1Char(' ') + m.captured(2) + sqlTerms.join(QStringLiteral(", "));
+    one.terms = std::move(terms);
 }
 
-// "SELECT * FROM <table> <rest>" over one table of ours: the table, and the same statement
-// selecting only the row ids. Empty when the statement is anything else.
-struct OneTable {
-    const TableDef* table = nullptr;
-    QString idSql;
-};
-
+// "SELECT * FROM <table> <rest>" over one table of ours; no table when it is anything else.
 OneTable oneTable(const QString& text) {
     static const QRegularExpression re(
         QStringLiteral("^SELECT\\s+\\*\\s+FROM\\s+([A-Za-z_][A-Za-z0-9_]*)(\\.DB)?(\\s.*)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression join(QStringLiteral("\\bJOIN\\b|^\\s*,"),
                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression where(QStringLiteral("\\bWHERE\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    OneTable one;
     const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return {};
+    if (!m.hasMatch()) return one;
     const QString rest = m.captured(3);
-    if (join.match(rest).hasMatch()) return {};
-    const TableDef* t = findTable(m.captured(1));
-    if (!t) return {};
-    return {t, QStringLiteral("SELECT rowid FROM %1%2").arg(sql::quoteId(t->name), hungarianOrder(*t, rest))};
+    if (join.match(rest).hasMatch()) return one;
+    one.table = findTable(m.captured(1));
+    if (!one.table) return one;
+    parseOrder(one, rest);
+    one.filters = where.match(one.head).hasMatch();
+    return one;
+}
+
+// Sort key of one row under `terms`: byte order equals the ORDER BY's order, ties broken by
+// the row id. Text takes its Hungarian collation key.
+QByteArray orderKey(const std::vector<OrderTerm>& terms, const TableDef& t, const sql::Stmt& st, qint64 id) {
+    QByteArray key;
+    for (size_t i = 0; i < terms.size(); ++i) {
+        const int c = int(i) + 1;
+        QByteArray part;
+        if (st.isNull(c)) {
+            part.append('\0'); // nulls first, as in SQLite
+        } else {
+            part.append('\1');
+            switch (t.fields[terms[i].field].type) {
+            case FieldType::AutoInc:
+            case FieldType::Integer: {
+                const quint64 v = quint64(st.columnInt(c)) ^ (quint64(1) << 63);
+                for (int b = 7; b >= 0; --b)
+                    part.append(char((v >> (8 * b)) & 0xff));
+                break;
+            }
+            case FieldType::Date:
+                part.append(st.columnText(c).toLatin1());
+                part.append('\0');
+                break;
+            case FieldType::Text:
+            case FieldType::Memo:
+                part.append(hu::sortKey(st.columnText(c))); // holds no zero byte
+                part.append('\0');
+                break;
+            }
+        }
+        if (terms[i].desc)
+            for (char& b : part)
+                b = char(~b);
+        key.append(part);
+    }
+    for (int b = 7; b >= 0; --b)
+        key.append(char((quint64(id) >> (8 * b)) & 0xff));
+    return key;
 }
 
 // The file's table has exactly our fields, in our order (an older layout is read as it is).
@@ -185,9 +245,21 @@ void Query::setFilterCaseInsensitive(bool on) {
 bool Query::openPaged() {
     const OneTable one = oneTable(prepareText(d->sql));
     if (!one.table || !hasOurLayout(d->h(), *one.table)) return false;
+    const QString from = QStringLiteral("FROM %1").arg(sql::quoteId(one.table->name)) + one.head;
+    // A filtered, ordered selection is sorted here by collation keys: SQLite would compare
+    // through the collation at every step of its sort, several times slower. Without a WHERE
+    // SQLite walks the sort index instead, which is faster still.
+    const bool sortHere = one.filters && !one.terms.empty();
+    QString idSql = QStringLiteral("SELECT rowid ") + from + one.order;
+    if (sortHere) {
+        QStringList cols;
+        for (const OrderTerm& o : one.terms)
+            cols << sql::quoteId(one.table->fields[o.field].name);
+        idSql = QStringLiteral("SELECT rowid, %1 ").arg(cols.join(QStringLiteral(", "))) + from;
+    }
     sql::Stmt st;
     const QString full = d->sql;
-    d->sql = one.idSql;
+    d->sql = idSql;
     try {
         d->prepare(st);
     } catch (...) {
@@ -196,8 +268,20 @@ bool Query::openPaged() {
     }
     d->sql = full;
     std::vector<qint64> ids;
-    while (st.step())
-        ids.push_back(st.columnInt(0));
+    if (sortHere) {
+        std::vector<std::pair<QByteArray, qint64>> keyed;
+        while (st.step()) {
+            const qint64 id = st.columnInt(0);
+            keyed.emplace_back(orderKey(one.terms, *one.table, st, id), id);
+        }
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        ids.reserve(keyed.size());
+        for (const auto& k : keyed)
+            ids.push_back(k.second);
+    } else {
+        while (st.step())
+            ids.push_back(st.columnInt(0));
+    }
     auto t = std::make_unique<Table>(d->db, one.table->name);
     t->setFilter(d->filterText);
     t->setFilterCaseInsensitive(d->filterCi);

@@ -393,6 +393,18 @@ TEST_F(QueryTest, OneTableOrderFollowsTheHungarianAlphabet) {
     q.setSql("SELECT * FROM doksi ORDER BY tema DESC, doksi");
     q.open();
     EXPECT_EQ(walk(q, "doksi_id"), QStringList({"D-2", "B-5", "A-4", "D-3", "D-1"}));
+    // With a WHERE the rows are sorted outside SQLite: the same order, nulls first, numbers by value.
+    const std::pair<const char*, QStringList> filtered[] = {
+        {"ORDER BY tema", {"D-1", "D-3", "A-4", "B-5", "D-2"}},
+        {"ORDER BY tema DESC, doksi", {"D-2", "B-5", "A-4", "D-3", "D-1"}},
+        {"ORDER BY dat_be", {"D-3", "D-1", "D-2", "A-4", "B-5"}},
+        {"ORDER BY valtozat DESC, doksi_id", {"B-5", "D-2", "A-4", "D-1", "D-3"}},
+    };
+    for (const auto& [order, found] : filtered) {
+        q.setSql(QStringLiteral("SELECT * FROM doksi WHERE doksi > 0 ") + QLatin1String(order));
+        q.open();
+        EXPECT_EQ(walk(q, "doksi_id"), found) << order;
+    }
 }
 
 TEST_F(QueryTest, RowFilterOnAJoinIsRefused) {
