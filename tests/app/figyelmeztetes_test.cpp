@@ -237,7 +237,9 @@ TEST_F(Figyelmeztetes, SettingStoresTheDayAndTheTextOnlyWhenBothAreConfirmed) {
         EXPECT_EQ(nap, e.vartNap);
         EXPECT_EQ(szoveg, e.vartSzoveg);
         EXPECT_EQ(doksi->value("dat_figy"), e.vartNap) << "the list shows the stored row";
-        if (!e.vartNap.isNull()) EXPECT_GE(sorValtozott.count(), 1) << "the grid row is redrawn";
+        if (!e.vartNap.isNull()) {
+            EXPECT_GE(sorValtozott.count(), 1) << "the grid row is redrawn";
+        }
         ASSERT_EQ(dialogs.shown.size(), e.bekeresKerdez ? 1u : 0u);
         if (e.bekeresKerdez) {
             EXPECT_EQ(dialogs.shown[0].kind, ui::UzenetFajta::Altalanos);
