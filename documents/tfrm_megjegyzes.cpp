@@ -137,17 +137,9 @@ Tfrm_Megjegyzes::~Tfrm_Megjegyzes() {
 
 QAction* Tfrm_Megjegyzes::parancs(const QString& nev, const QString& felirat, const QKeySequence& gyors,
                                   const QString& ikon, void (Tfrm_Megjegyzes::*vegrehajt)()) {
-    auto* a = new QAction(ui::Ikon(ikon), felirat, this);
-    a->setObjectName(nev);
-    a->setToolTip(felirat);
-    a->setStatusTip(felirat);
-    a->setShortcut(gyors);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    if (vegrehajt)
-        connect(a, &QAction::triggered, this,
-                [this, vegrehajt] { ui::Parancs(this, [this, vegrehajt] { (this->*vegrehajt)(); }); });
-    return a;
+    std::function<void()> run;
+    if (vegrehajt) run = [this, vegrehajt] { (this->*vegrehajt)(); };
+    return ui::UjParancs(this, nev, felirat, felirat, gyors, ikon, run);
 }
 
 bool Tfrm_Megjegyzes::eventFilter(QObject* watched, QEvent* event) {

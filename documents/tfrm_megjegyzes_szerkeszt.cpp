@@ -148,16 +148,9 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(data::Table& table, QWidget
 QAction* Tfrm_Megjegyzes_Szerkeszt::parancs(const QString& nev, const QString& felirat,
                                             const QKeySequence& gyors, const QString& ikon,
                                             void (Tfrm_Megjegyzes_Szerkeszt::*vegrehajt)()) {
-    auto* a = new QAction(ui::Ikon(ikon), felirat, this);
-    a->setObjectName(nev);
-    a->setToolTip(felirat);
-    a->setStatusTip(felirat);
-    a->setShortcut(gyors);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    connect(a, &QAction::triggered, this,
-            [this, vegrehajt] { ui::Parancs(this, [this, vegrehajt] { (this->*vegrehajt)(); }); });
-    return a;
+    std::function<void()> run;
+    if (vegrehajt) run = [this, vegrehajt] { (this->*vegrehajt)(); };
+    return ui::UjParancs(this, nev, felirat, felirat, gyors, ikon, run);
 }
 
 bool Tfrm_Megjegyzes_Szerkeszt::Szerkeszt(QWidget* parent, data::Table& table, bool uj, int doksi,

@@ -153,18 +153,9 @@ Tfrm_Torzs::~Tfrm_Torzs() {
 QAction* Tfrm_Torzs::parancs(const QString& nev, const QString& felirat, const QString& sugo,
                              const QKeySequence& gyors, const QString& ikon,
                              void (Tfrm_Torzs::*vegrehajt)()) {
-    auto* a = new QAction(ui::Ikon(ikon), felirat, this);
-    a->setObjectName(nev);
-    if (!sugo.isEmpty()) {
-        a->setToolTip(sugo);
-        a->setStatusTip(sugo);
-    }
-    a->setShortcut(gyors);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    connect(a, &QAction::triggered, this,
-            [this, vegrehajt] { ui::Parancs(this, [this, vegrehajt] { (this->*vegrehajt)(); }); });
-    return a;
+    std::function<void()> run;
+    if (vegrehajt) run = [this, vegrehajt] { (this->*vegrehajt)(); };
+    return ui::UjParancs(this, nev, felirat, sugo, gyors, ikon, run);
 }
 
 int Tfrm_Torzs::Mutat(const TorzsBeallitas& beallitas, data::Database& db, int kod, bool valaszto,

@@ -1,8 +1,12 @@
 #include "parancs.h"
 
 #include "data/dberror.h"
+#include "ikonok.h"
 #include "inifile.h"
 #include "uzenet.h"
+
+#include <QAction>
+#include <QWidget>
 
 #include <QString>
 #include <exception>
@@ -29,6 +33,22 @@ void Parancs(QWidget* owner, const std::function<void()>& command) {
     } catch (...) {
         show(QStringLiteral("Ismeretlen hiba."));
     }
+}
+
+QAction* UjParancs(QWidget* owner, const QString& nev, const QString& felirat, const QString& sugo,
+                   const QKeySequence& gyors, const QString& ikon, std::function<void()> command) {
+    auto* a = new QAction(Ikon(ikon), felirat, owner);
+    a->setObjectName(nev);
+    if (!sugo.isEmpty()) {
+        a->setToolTip(sugo);
+        a->setStatusTip(sugo);
+    }
+    a->setShortcut(gyors);
+    a->setShortcutContext(Qt::WindowShortcut);
+    owner->addAction(a);
+    if (command)
+        QObject::connect(a, &QAction::triggered, owner, [owner, command] { Parancs(owner, command); });
+    return a;
 }
 
 } // namespace ui

@@ -174,16 +174,9 @@ Tfrm_Felhasznalo::~Tfrm_Felhasznalo() {
 
 QAction* Tfrm_Felhasznalo::parancs(const QString& nev, const QString& felirat, const QKeySequence& gyors,
                                    const QString& ikon, void (Tfrm_Felhasznalo::*vegrehajt)()) {
-    auto* a = new QAction(ui::Ikon(ikon), felirat, this);
-    a->setObjectName(nev);
-    a->setToolTip(felirat);
-    a->setStatusTip(felirat);
-    a->setShortcut(gyors);
-    a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
-    connect(a, &QAction::triggered, this,
-            [this, vegrehajt] { ui::Parancs(this, [this, vegrehajt] { (this->*vegrehajt)(); }); });
-    return a;
+    std::function<void()> run;
+    if (vegrehajt) run = [this, vegrehajt] { (this->*vegrehajt)(); };
+    return ui::UjParancs(this, nev, felirat, felirat, gyors, ikon, run);
 }
 
 void Tfrm_Felhasznalo::showEvent(QShowEvent* event) {
