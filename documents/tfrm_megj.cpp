@@ -99,7 +99,7 @@ Tfrm_Megj::Tfrm_Megj(data::Database& db, int doksi, const QString& doksiId, QWid
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
     DBGrid1->installEventFilter(this);
-    DBGrid1->viewport()->installEventFilter(this);
+    ui::RacsDuplaKattintas(DBGrid1, [this] { aSzerkeszt->trigger(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,15 +132,6 @@ QAction* Tfrm_Megj::parancs(const QString& nev, const QString& felirat, const QK
 bool Tfrm_Megj::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGrid1 && event->type() == QEvent::Resize) {
         OszlopSzelesseg();
-    } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) {
-            // The row under the mouse, even when no press came first to select it.
-            const QModelIndex ix = DBGrid1->indexAt(me->position().toPoint());
-            if (ix.isValid() && ix != DBGrid1->currentIndex()) DBGrid1->setCurrentIndex(ix);
-            aSzerkeszt->trigger();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -113,7 +113,7 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(data::Database& db, int doksi, QWidget* parent,
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
     DBGrid1->installEventFilter(this);
-    DBGrid1->viewport()->installEventFilter(this);
+    ui::RacsDuplaKattintas(DBGrid1, [this] { aSzerkeszt->trigger(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -145,15 +145,6 @@ QAction* Tfrm_Megjegyzes::parancs(const QString& nev, const QString& felirat, co
 bool Tfrm_Megjegyzes::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGrid1 && event->type() == QEvent::Resize) {
         OszlopSzelesseg();
-    } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) {
-            // The row under the mouse, even when no press came first to select it.
-            const QModelIndex ix = DBGrid1->indexAt(me->position().toPoint());
-            if (ix.isValid() && ix != DBGrid1->currentIndex()) DBGrid1->setCurrentIndex(ix);
-            aSzerkeszt->trigger();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -132,7 +132,7 @@ Tfrm_Torzs::Tfrm_Torzs(const TorzsBeallitas& beallitas, data::Database& db, int 
     connect(Edit1, &QLineEdit::textChanged, this, &Tfrm_Torzs::Edit1Change);
     connect(Edit1, &QLineEdit::returnPressed, this, &Tfrm_Torzs::Edit1Enter);
     DBGrid1->installEventFilter(this);
-    DBGrid1->viewport()->installEventFilter(this);
+    ui::RacsDuplaKattintas(DBGrid1, [this] { DBGrid1DblClick(); });
 
     resize(b_.oszlopok.size() > 1 ? 640 : 420, 460);
     if (b_.racsFokusz)
@@ -209,16 +209,6 @@ void Tfrm_Torzs::done(int result) {
 bool Tfrm_Torzs::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGrid1 && event->type() == QEvent::Resize) {
         OszlopSzelesseg();
-    } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        // Also on the empty area below the rows: an empty picker still accepts (key 0).
-        const auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) {
-            // The row under the mouse, even when no press came first to select it.
-            const QModelIndex ix = DBGrid1->indexAt(me->position().toPoint());
-            if (ix.isValid() && ix != DBGrid1->currentIndex()) DBGrid1->setCurrentIndex(ix);
-            DBGrid1DblClick();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

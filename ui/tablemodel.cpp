@@ -1,5 +1,7 @@
 #include "tablemodel.h"
 
+#include <QMouseEvent>
+
 #include "ablak.h"
 #include "parancs.h"
 #include "szoveg.h"
@@ -321,6 +323,35 @@ bool MezoOszlopKiemel(QAbstractItemView* grid, const QString& field) {
         if (sameField(model->columns().at(i).field, field)) columns.insert(i);
     model->setHighlightedColumns(columns);
     return true;
+}
+
+namespace {
+
+class DoubleClick : public QObject {
+public:
+    DoubleClick(QAbstractItemView* grid, std::function<void()> action)
+        : QObject(grid), grid_(grid), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonDblClick) return false;
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() != Qt::LeftButton) return false;
+        const QModelIndex ix = grid_->indexAt(me->position().toPoint());
+        if (ix.isValid() && ix != grid_->currentIndex()) grid_->setCurrentIndex(ix);
+        action_();
+        return true;
+    }
+
+private:
+    QAbstractItemView* grid_;
+    std::function<void()> action_;
+};
+
+} // namespace
+
+void RacsDuplaKattintas(QAbstractItemView* grid, std::function<void()> action) {
+    grid->viewport()->installEventFilter(new DoubleClick(grid, std::move(action)));
 }
 
 } // namespace ui

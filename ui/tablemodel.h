@@ -76,6 +76,10 @@ void KurzorNezetKapcsol(QTableView* view, data::Cursor* cursor);
 void SorJelzo(QTableView* view, data::Cursor* cursor);
 constexpr int SorJelzoSzelesseg = 12;
 
+// A left double-click in the grid runs `action` on the row under the mouse (it becomes current
+// first, even when no press selected it) or, below the rows, on the current row.
+void RacsDuplaKattintas(QAbstractItemView* grid, std::function<void()> action);
+
 // Sort highlight of a grid whose model is a CursorModel: `column` gets RendezesSzin, every
 // other column the window colour. Returns false when the view has no CursorModel.
 bool OszlopKiemel(QAbstractItemView* grid, int column);

@@ -157,7 +157,7 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(data::Database& db, QWidget* parent) : QDialo
     layout->addWidget(StatusBar1);
 
     DBGrid1->installEventFilter(this);
-    DBGrid1->viewport()->installEventFilter(this);
+    ui::RacsDuplaKattintas(DBGrid1, [this] { aSzerkeszt->trigger(); });
     resize(560, 360);
     DBGrid1->setFocus();
 }
@@ -214,14 +214,6 @@ bool Tfrm_Felhasznalo::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            aSzerkeszt->trigger();
-            return true;
-        }
-    } else if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) {
-            const QModelIndex ix = DBGrid1->indexAt(me->position().toPoint());
-            if (ix.isValid() && ix != DBGrid1->currentIndex()) DBGrid1->setCurrentIndex(ix);
             aSzerkeszt->trigger();
             return true;
         }
