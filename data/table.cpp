@@ -156,6 +156,10 @@ struct Table::Impl {
     SqlCondition activeFilter; // what the id list was built with
     // Rows and order given from outside (a query's result); the filter still applies.
     std::optional<std::vector<qint64>> baseIds;
+    // The whole table in the current order, as last read: switching a filter on or off needs
+    // only the filter's own scan. Dropped on every change and on an explicit re-read.
+    std::vector<qint64> allIds;
+    QString allIdsOrder;
 
     std::vector<Lookup> lookups;
 
@@ -245,7 +249,7 @@ struct Table::Impl {
     // The ordered ids, filtered. With a filter the order comes from the sort index alone and the
     // condition from a separate scan: SQLite would otherwise walk the sort index and look every
     // row up in the table, several times slower on a large table.
-    std::vector<qint64> loadIds(const SqlCondition& cond) const {
+    std::vector<qint64> loadIds(const SqlCondition& cond) {
         std::vector<qint64> out;
         out.reserve(ids.size() + 16);
         std::vector<bool> pass;
@@ -269,17 +273,26 @@ struct Table::Impl {
             if (cond.isEmpty()) return true;
             return (id >= 0 && size_t(id) < pass.size()) ? bool(pass[size_t(id)]) : farHits.count(id) > 0;
         };
-        if (baseIds) {
-            for (qint64 id : *baseIds)
-                if (keep(id)) out.push_back(id);
-            return out;
+        const std::vector<qint64>* ordered = baseIds ? &*baseIds : nullptr;
+        if (!ordered) {
+            const QString order = orderSql();
+            if (allIdsOrder != order) {
+                allIds.clear();
+                sql::Stmt st(h(), QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(tableId(), order));
+                while (st.step())
+                    allIds.push_back(st.columnInt(0));
+                allIdsOrder = order;
+            }
+            ordered = &allIds;
         }
-        sql::Stmt st(h(), QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(tableId(), orderSql()));
-        while (st.step()) {
-            const qint64 id = st.columnInt(0);
+        for (qint64 id : *ordered)
             if (keep(id)) out.push_back(id);
-        }
         return out;
+    }
+    void forgetAllIds() {
+        allIds.clear();
+        allIds.shrink_to_fit();
+        allIdsOrder.clear();
     }
 
     void preparePage() {
@@ -507,6 +520,7 @@ Table::Table(Database& db, const QString& tableName, QObject* parent)
                                         [&](const Lookup& l) { return l.sourceTable == table; });
         if (!(table.isEmpty() || table == d->def->name || source)) return;
         d->cache.clear();
+        if (table.isEmpty() || table == d->def->name) d->forgetAllIds();
         if (table.isEmpty() && d->open && d->state == State::Browse) {
             // A rolled-back transaction may have taken rows back out.
             try {
@@ -691,6 +705,7 @@ void Table::close() {
     d->ids.clear();
     d->ids.shrink_to_fit();
     d->baseIds.reset();
+    d->forgetAllIds();
     d->cache.clear();
     d->buffer.clear();
     d->original.clear();
@@ -711,6 +726,11 @@ bool Table::isOpen() const {
 
 void Table::refresh() {
     if (!d->open) return;
+    d->forgetAllIds();
+    reload();
+}
+
+void Table::reload() {
     const qint64 current = currentRowId();
     const int oldPos = d->pos;
     const SqlCondition cond = d->buildFilter();
@@ -730,7 +750,7 @@ void Table::reapplyFilter() {
     // Turning a filter off and its text to empty is one change to the rows, not two.
     const SqlCondition cond = d->buildFilter();
     if (cond.sql == d->activeFilter.sql && cond.binds == d->activeFilter.binds) return;
-    refresh();
+    reload();
 }
 
 Table::State Table::state() const {

@@ -91,6 +91,7 @@ private:
     // Opens over a row list that a query chose and ordered: read-only, filterable.
     void openOver(std::vector<qint64> orderedIds);
     void reapplyFilter();
+    void reload(); // re-reads the id list, reusing the table's order when it is still valid
     void setOrder(const IndexDef* ix);
 
     struct Impl;
