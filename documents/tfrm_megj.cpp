@@ -95,10 +95,8 @@ Tfrm_Megj::Tfrm_Megj(data::Database& db, int doksi, const QString& doksiId, QWid
     PopupMenu1->addAction(aMegnyit);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(aBezar);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
-    DBGrid1->installEventFilter(this);
+    ui::RacsHelyiMenu(DBGrid1, PopupMenu1);
+    ui::RacsOszlopArany(DBGrid1, {33, 67}, 40);
     ui::RacsDuplaKattintas(DBGrid1, [this] { aSzerkeszt->trigger(); });
 
     auto* layout = new QVBoxLayout(this);
@@ -127,19 +125,6 @@ QAction* Tfrm_Megj::parancs(const QString& nev, const QString& felirat, const QK
     std::function<void()> run;
     if (vegrehajt) run = [this, vegrehajt] { (this->*vegrehajt)(); };
     return ui::UjParancs(this, nev, felirat, felirat, gyors, ikon, run);
-}
-
-bool Tfrm_Megj::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid1 && event->type() == QEvent::Resize) {
-        OszlopSzelesseg();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tfrm_Megj::OszlopSzelesseg() {
-    const int alap = DBGrid1->width() - 40;
-    DBGrid1->setColumnWidth(0, std::max(0, alap * 33 / 100));
-    DBGrid1->setColumnWidth(1, std::max(0, alap * 67 / 100));
 }
 
 void Tfrm_Megj::changeEvent(QEvent* event) {

@@ -42,7 +42,6 @@ public:
     QAction* aBezar;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -52,7 +51,6 @@ private:
     void aSzerkesztExecute();
     void aTorolExecute();
     void aMegnyitExecute();
-    void OszlopSzelesseg();
     void fejlecBetu();
     void bejegyzesSzerkeszt(bool uj);
     QString doknev() const;

@@ -109,10 +109,8 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(data::Database& db, int doksi, QWidget* parent,
     PopupMenu1->addActions({aUj, aSzerkeszt, aTorol});
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(aBezar);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
-    DBGrid1->installEventFilter(this);
+    ui::RacsHelyiMenu(DBGrid1, PopupMenu1);
+    ui::RacsOszlopArany(DBGrid1, {33, 67}, 40);
     ui::RacsDuplaKattintas(DBGrid1, [this] { aSzerkeszt->trigger(); });
 
     auto* layout = new QVBoxLayout(this);
@@ -140,19 +138,6 @@ QAction* Tfrm_Megjegyzes::parancs(const QString& nev, const QString& felirat, co
     std::function<void()> run;
     if (vegrehajt) run = [this, vegrehajt] { (this->*vegrehajt)(); };
     return ui::UjParancs(this, nev, felirat, felirat, gyors, ikon, run);
-}
-
-bool Tfrm_Megjegyzes::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid1 && event->type() == QEvent::Resize) {
-        OszlopSzelesseg();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tfrm_Megjegyzes::OszlopSzelesseg() {
-    const int alap = DBGrid1->width() - 40;
-    DBGrid1->setColumnWidth(0, std::max(0, alap * 33 / 100));
-    DBGrid1->setColumnWidth(1, std::max(0, alap * 67 / 100));
 }
 
 void Tfrm_Megjegyzes::aUjExecute() {

@@ -43,15 +43,12 @@ public:
     QAction* aBezar;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QAction* parancs(const QString& nev, const QString& felirat, const QKeySequence& gyors,
                      const QString& ikon, void (Tfrm_Megjegyzes::*vegrehajt)());
     void aUjExecute();
     void aSzerkesztExecute();
     void aTorolExecute();
-    void OszlopSzelesseg();
 
     data::Table* table_ = nullptr;
     ui::CursorModel* model_ = nullptr;

@@ -116,9 +116,7 @@ Tfrm_Torzs::Tfrm_Torzs(const TorzsBeallitas& beallitas, data::Database& db, int 
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(aElfogad);
     PopupMenu1->addAction(aBezar);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+    ui::RacsHelyiMenu(DBGrid1, PopupMenu1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +129,10 @@ Tfrm_Torzs::Tfrm_Torzs(const TorzsBeallitas& beallitas, data::Database& db, int 
     ui::GyorsKeresesAtiranyit(DBGrid1, Edit1);
     connect(Edit1, &QLineEdit::textChanged, this, &Tfrm_Torzs::Edit1Change);
     connect(Edit1, &QLineEdit::returnPressed, this, &Tfrm_Torzs::Edit1Enter);
-    DBGrid1->installEventFilter(this);
+    QVector<int> aranyok;
+    for (const auto& o : b_.oszlopok)
+        aranyok << o.arany;
+    ui::RacsOszlopArany(DBGrid1, aranyok, 40);
     ui::RacsDuplaKattintas(DBGrid1, [this] { DBGrid1DblClick(); });
 
     resize(b_.oszlopok.size() > 1 ? 640 : 420, 460);
@@ -191,7 +192,6 @@ void Tfrm_Torzs::showEvent(QShowEvent* event) {
         ui::Parancs(this, [this] { ui::MeretBetolt(this); });
         ui::BetumeretAlkalmaz(this);
         ui::SajatMenuRajz(this);
-        OszlopSzelesseg();
         if (b_.racsFokusz)
             DBGrid1->setFocus();
         else
@@ -204,19 +204,6 @@ void Tfrm_Torzs::done(int result) {
     // A configuration file that cannot be written is reported; the window still closes.
     ui::Parancs(this, [this] { ui::MeretMent(this); });
     QDialog::done(result);
-}
-
-bool Tfrm_Torzs::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid1 && event->type() == QEvent::Resize) {
-        OszlopSzelesseg();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tfrm_Torzs::OszlopSzelesseg() {
-    const int alap = DBGrid1->width() - 40;
-    for (int i = 0; i < b_.oszlopok.size(); ++i)
-        DBGrid1->setColumnWidth(i, std::max(0, alap * b_.oszlopok[i].arany / 100));
 }
 
 void Tfrm_Torzs::Edit1Change(const QString& text) {

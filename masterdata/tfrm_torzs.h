@@ -61,7 +61,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* parancs(const QString& nev, const QString& felirat, const QString& sugo,
@@ -75,7 +74,6 @@ private:
     void Edit1Change(const QString& text);
     void Edit1Enter();
     void DBGrid1DblClick();
-    void OszlopSzelesseg();
     bool jogosult();
     void sorSzerkeszt(bool uj);
 

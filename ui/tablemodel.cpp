@@ -1,5 +1,6 @@
 #include "tablemodel.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 
 #include "ablak.h"
@@ -352,6 +353,44 @@ private:
 
 void RacsDuplaKattintas(QAbstractItemView* grid, std::function<void()> action) {
     grid->viewport()->installEventFilter(new DoubleClick(grid, std::move(action)));
+}
+
+namespace {
+
+class ColumnShares : public QObject {
+public:
+    ColumnShares(QTableView* grid, QVector<int> percents, int margin)
+        : QObject(grid), grid_(grid), percents_(std::move(percents)), margin_(margin) {}
+    void apply() {
+        const int base = std::max(0, grid_->width() - margin_);
+        for (int i = 0; i < percents_.size(); ++i)
+            grid_->setColumnWidth(i, base * percents_[i] / 100);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) apply();
+        return false;
+    }
+
+private:
+    QTableView* grid_;
+    QVector<int> percents_;
+    int margin_;
+};
+
+} // namespace
+
+void RacsOszlopArany(QTableView* grid, QVector<int> percents, int margin) {
+    auto* shares = new ColumnShares(grid, std::move(percents), margin);
+    grid->installEventFilter(shares);
+    shares->apply();
+}
+
+void RacsHelyiMenu(QAbstractItemView* grid, QMenu* menu) {
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
 }
 
 } // namespace ui

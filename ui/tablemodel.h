@@ -8,6 +8,7 @@
 
 #include "data/cursor.h"
 
+class QMenu;
 class QTableView;
 class QAbstractItemView;
 
@@ -79,6 +80,12 @@ constexpr int SorJelzoSzelesseg = 12;
 // A left double-click in the grid runs `action` on the row under the mouse (it becomes current
 // first, even when no press selected it) or, below the rows, on the current row.
 void RacsDuplaKattintas(QAbstractItemView* grid, std::function<void()> action);
+
+// Column widths as whole percentages of the grid's width less `margin` (cut, not rounded),
+// applied now and on every resize of the grid.
+void RacsOszlopArany(QTableView* grid, QVector<int> percents, int margin);
+// `menu` pops up as the grid's context menu.
+void RacsHelyiMenu(QAbstractItemView* grid, QMenu* menu);
 
 // Sort highlight of a grid whose model is a CursorModel: `column` gets RendezesSzin, every
 // other column the window colour. Returns false when the view has no CursorModel.

@@ -44,23 +44,6 @@ protected:
     }
 };
 
-// Leaves no half-edited row behind, also when the editor could not be built.
-class MentetlenVisszavon {
-public:
-    explicit MentetlenVisszavon(data::Table& t) : t_(t) {}
-    ~MentetlenVisszavon() {
-        try {
-            t_.cancel();
-        } catch (...) {
-        }
-    }
-    MentetlenVisszavon(const MentetlenVisszavon&) = delete;
-    MentetlenVisszavon& operator=(const MentetlenVisszavon&) = delete;
-
-private:
-    data::Table& t_;
-};
-
 } // namespace
 
 Tfrm_Felhasznalo::Tfrm_Felhasznalo(data::Database& db, QWidget* parent) : QDialog(parent) {
@@ -142,9 +125,7 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(data::Database& db, QWidget* parent) : QDialo
     PopupMenu1->addAction(aTorol);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(aBezar);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+    ui::RacsHelyiMenu(DBGrid1, PopupMenu1);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -157,6 +138,7 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(data::Database& db, QWidget* parent) : QDialo
     layout->addWidget(StatusBar1);
 
     DBGrid1->installEventFilter(this);
+    ui::RacsOszlopArany(DBGrid1, {33, 67}, kFoglalt);
     ui::RacsDuplaKattintas(DBGrid1, [this] { aSzerkeszt->trigger(); });
     resize(560, 360);
     DBGrid1->setFocus();
@@ -186,7 +168,6 @@ void Tfrm_Felhasznalo::showEvent(QShowEvent* event) {
         ui::BetumeretAlkalmaz(this);
         ui::SajatMenuRajz(this);
         ui::OszlopKiemel(DBGrid1, 0);
-        OszlopSzelesseg();
         DBGrid1->setFocus();
     }
     QDialog::showEvent(event);
@@ -208,9 +189,7 @@ bool Tfrm_Felhasznalo::event(QEvent* event) {
 }
 
 bool Tfrm_Felhasznalo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid1 && event->type() == QEvent::Resize) {
-        OszlopSzelesseg();
-    } else if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -221,14 +200,8 @@ bool Tfrm_Felhasznalo::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void Tfrm_Felhasznalo::OszlopSzelesseg() {
-    const int maradek = std::max(0, DBGrid1->width() - kFoglalt);
-    DBGrid1->setColumnWidth(0, maradek * 33 / 100);
-    DBGrid1->setColumnWidth(1, maradek * 67 / 100);
-}
-
 void Tfrm_Felhasznalo::szerkesztoFuttat() {
-    MentetlenVisszavon visszavon(*table_);
+    data::SorVisszavon visszavon(*table_);
     Tfrm_FelhasznaloSzerkeszt dlg(*table_, this);
     if (dlg.exec() != QDialog::Accepted) {
         table_->cancel();

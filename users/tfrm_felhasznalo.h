@@ -56,7 +56,6 @@ private:
     void aTorolExecute();
     void aBezarExecute();
     void szerkesztoFuttat();
-    void OszlopSzelesseg();
 
     data::Table* table_ = nullptr;
     ui::CursorModel* model_ = nullptr;
