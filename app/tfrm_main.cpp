@@ -551,6 +551,7 @@ void Tfrm_Main::FormClose() {
         ui::HibaUzenet(e.message(), this);
     }
     DBGrid1->setModel(nullptr);
+    mozgas_.reset();
     tbl_.reset();
     db_.close();
 }
