@@ -1,7 +1,6 @@
 #include "tfrm_kiadas.h"
 
 #include "dialogresz.h"
-#include "kulcslista.h"
 
 #include "data/table.h"
 #include "ui/ablak.h"
@@ -26,8 +25,8 @@ Tfrm_Kiadas::Tfrm_Kiadas(data::Database& db, data::Table& mozgas, QWidget* paren
     DateTimePicker1 = DatumValaszto(GroupBox1, QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = DatumValaszto(GroupBox1, QStringLiteral("DateTimePicker2"));
     DBLookupComboBox3 = NevLista(GroupBox1, QStringLiteral("DBLookupComboBox3"));
-    KulcsListaKotes(DBLookupComboBox3, db, QStringLiteral("alkalmazott"), QStringLiteral("alkalmazott"),
-                    QStringLiteral("alkalmazott_nev"), &mozgas, QStringLiteral("kiad_alkalmazott"));
+    ui::KulcsListaKotes(DBLookupComboBox3, db, QStringLiteral("alkalmazott"), QStringLiteral("alkalmazott"),
+                        QStringLiteral("alkalmazott_nev"), &mozgas, QStringLiteral("kiad_alkalmazott"));
     auto* kiadas = new QFormLayout(GroupBox1);
     kiadas->addRow(QStringLiteral("kiadás"), DateTimePicker1);
     kiadas->addRow(QStringLiteral("vissza.kell"), DateTimePicker2);
@@ -36,11 +35,11 @@ Tfrm_Kiadas::Tfrm_Kiadas(data::Database& db, data::Table& mozgas, QWidget* paren
     GroupBox2 = new QGroupBox(QStringLiteral("Ki vitte el?"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     DBLookupComboBox2 = NevLista(GroupBox2, QStringLiteral("DBLookupComboBox2"));
-    KulcsListaKotes(DBLookupComboBox2, db, QStringLiteral("osztaly"), QStringLiteral("osztaly"),
-                    QStringLiteral("osztaly_nev"), &mozgas, QStringLiteral("elv_osztaly"));
+    ui::KulcsListaKotes(DBLookupComboBox2, db, QStringLiteral("osztaly"), QStringLiteral("osztaly"),
+                        QStringLiteral("osztaly_nev"), &mozgas, QStringLiteral("elv_osztaly"));
     DBLookupComboBox1 = NevLista(GroupBox2, QStringLiteral("DBLookupComboBox1"));
-    KulcsListaKotes(DBLookupComboBox1, db, QStringLiteral("alkalmazott"), QStringLiteral("alkalmazott"),
-                    QStringLiteral("alkalmazott_nev"), &mozgas, QStringLiteral("elv_alkalmazott"));
+    ui::KulcsListaKotes(DBLookupComboBox1, db, QStringLiteral("alkalmazott"), QStringLiteral("alkalmazott"),
+                        QStringLiteral("alkalmazott_nev"), &mozgas, QStringLiteral("elv_alkalmazott"));
     DBEdit3 = new QLineEdit(GroupBox2);
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
     ui::SzovegKotes(DBEdit3, &mozgas, QStringLiteral("elv_valaki"));

@@ -1,10 +1,10 @@
 #include "tfrm_visszavet.h"
 
 #include "dialogresz.h"
-#include "kulcslista.h"
 
 #include "data/table.h"
 #include "ui/ablak.h"
+#include "ui/kotes.h"
 #include "ui/parancs.h"
 #include "ui/szoveg.h"
 
@@ -44,8 +44,8 @@ Tfrm_Visszavet::Tfrm_Visszavet(data::Database& db, data::Table& mozgas, QWidget*
     DBEdit2 = DatumMutato(this, QStringLiteral("DBEdit2"), mozgas, QStringLiteral("dat_visszakell"));
     DateTimePicker1 = DatumValaszto(this, QStringLiteral("DateTimePicker1"));
     DBLookupComboBox4 = NevLista(this, QStringLiteral("DBLookupComboBox4"));
-    KulcsListaKotes(DBLookupComboBox4, db, QStringLiteral("alkalmazott"), QStringLiteral("alkalmazott"),
-                    QStringLiteral("alkalmazott_nev"), &mozgas, QStringLiteral("vissza_alkalmazott"));
+    ui::KulcsListaKotes(DBLookupComboBox4, db, QStringLiteral("alkalmazott"), QStringLiteral("alkalmazott"),
+                        QStringLiteral("alkalmazott_nev"), &mozgas, QStringLiteral("vissza_alkalmazott"));
 
     auto* mezok = new QFormLayout;
     mezok->addRow(QStringLiteral("kiadás"), DBEdit1);

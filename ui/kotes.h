@@ -6,10 +6,12 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QCheckBox;
+class QComboBox;
 
 namespace data {
+class Database;
 class Table;
-}
+} // namespace data
 
 namespace ui {
 
@@ -23,5 +25,10 @@ void SzovegKotes(QLineEdit* edit, data::Table* table, const QString& field, bool
 void MemoKotes(QPlainTextEdit* memo, data::Table* table, const QString& field);
 // Check box storing "I" / "N".
 void JelzoKotes(QCheckBox* box, data::Table* table, const QString& field);
+// Lookup list: every row of `forras` in key order, showing `nevMezo`, bound to the key field
+// `kulcsMezo` of the row: choosing a name writes that row's key. The list has no empty entry,
+// so a choice can be changed but not undone.
+void KulcsListaKotes(QComboBox* box, data::Database& db, const QString& forras, const QString& forrasKulcs,
+                     const QString& nevMezo, data::Table* tabla, const QString& kulcsMezo);
 
 } // namespace ui
