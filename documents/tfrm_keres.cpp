@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -196,8 +197,10 @@ void Tfrm_Keres::showEvent(QShowEvent* event) {
         megjelent_ = true;
         ui::BetumeretAlkalmaz(this);
         const int betu = fontMetrics().averageCharWidth();
-        DBGrid1->setColumnWidth(0, 16 * betu);
-        DBGrid1->setColumnWidth(1, 9 * betu);
+        // Wide enough for the values and for the titles themselves.
+        const QHeaderView* fejlec = DBGrid1->horizontalHeader();
+        DBGrid1->setColumnWidth(0, std::max(16 * betu, fejlec->sectionSizeHint(0)));
+        DBGrid1->setColumnWidth(1, std::max(9 * betu, fejlec->sectionSizeHint(1)));
         // The size the new font gives, before the window is placed by it.
         layout()->activate();
         Elhelyez();
