@@ -9,6 +9,7 @@
 #include "ui/uzenet.h"
 
 #include <QDateEdit>
+#include <functional>
 
 namespace {
 
@@ -27,23 +28,41 @@ QString Bent(const data::Table& doksi) {
     return ui::SzovegVagy(doksi.value(kBent), QString());
 }
 
-// Drops the movement row a dialog left in insert or edit state, however the operation ends.
-class SorElvet {
-public:
-    explicit SorElvet(data::Table& t) : t_(t) {}
-    ~SorElvet() { t_.cancel(); }
-    SorElvet(const SorElvet&) = delete;
-    SorElvet& operator=(const SorElvet&) = delete;
-
-private:
-    data::Table& t_;
-};
-
 // The document list may have been re-read while a dialog was open; stay on our document.
 void DokumentumonAll(data::Table& doksi, qint64 doksiKulcs) {
     if (Kulcs(doksi.value(kDoksi)) == doksiKulcs) return;
     if (!doksi.locate(kDoksi, QVariant(doksiKulcs)))
         throw data::DbError(QStringLiteral("A sort időközben egy másik felhasználó törölte."));
+}
+
+// The movement and the document are saved together or not at all. `mentes` runs under the
+// write lock with the document read again and in edit state; it posts and returns empty, or
+// returns why it refuses. The message is shown only after the lock is released.
+bool EgyuttMent(QWidget* parent, data::Database& db, data::Table& doksi, data::Table& mozgas,
+                qint64 doksiKulcs, const std::function<QString()>& mentes) {
+    QString hiba;
+    try {
+        data::Database::Transaction tx(db);
+        DokumentumonAll(doksi, doksiKulcs);
+        doksi.edit();
+        hiba = mentes();
+        if (hiba.isEmpty()) {
+            tx.commit();
+        } else {
+            doksi.cancel();
+            mozgas.cancel();
+        }
+    } catch (const data::DbError& e) {
+        hiba = e.message();
+    }
+    // After a failure the rollback has taken back whatever was posted; drop the buffers too.
+    doksi.cancel();
+    mozgas.cancel();
+    if (!hiba.isEmpty()) {
+        ui::HibaUzenet(hiba, parent);
+        return false;
+    }
+    return true;
 }
 
 // Puts movement `kulcs` into edit state as it is in the file now, when it is the open movement
@@ -79,34 +98,18 @@ void BentreIr(data::Table& doksi) {
 
 // Take-back without a movement to close: offers to set the document back to in, provided no
 // one changed its link meanwhile.
-bool BentreAllit(QWidget* parent, data::Database& db, data::Table& doksi, qint64 doksiKulcs, qint64 link,
-                 const QString& ok) {
+bool BentreAllit(QWidget* parent, data::Database& db, data::Table& doksi, data::Table& mozgas,
+                 qint64 doksiKulcs, qint64 link, const QString& ok) {
     if (!ui::Kerdes(ok + QStringLiteral("\nVisszaállítsam a dokumentumot bent lévő állapotba?"),
                     QStringLiteral("Visszavét"), parent))
         return false;
-    QString hiba;
-    try {
-        data::Database::Transaction tx(db);
-        DokumentumonAll(doksi, doksiKulcs);
-        doksi.edit();
-        if (Kulcs(doksi.value(kMozgas)) != link) {
-            hiba = QStringLiteral("A dokumentumot időközben egy másik felhasználó módosította.");
-            doksi.cancel();
-        } else {
-            BentreIr(doksi);
-            doksi.post();
-            tx.commit();
-        }
-    } catch (const data::DbError& e) {
-        hiba = e.message();
-    }
-    doksi.cancel();
-    // Shown only now: the write lock must not wait for the user.
-    if (!hiba.isEmpty()) {
-        ui::HibaUzenet(hiba, parent);
-        return false;
-    }
-    return true;
+    return EgyuttMent(parent, db, doksi, mozgas, doksiKulcs, [&]() -> QString {
+        if (Kulcs(doksi.value(kMozgas)) != link)
+            return QStringLiteral("A dokumentumot időközben egy másik felhasználó módosította.");
+        BentreIr(doksi);
+        doksi.post();
+        return {};
+    });
 }
 
 } // namespace
@@ -149,7 +152,7 @@ bool DokumentumKiad(QWidget* parent, data::Database& db, data::Table& doksi, dat
     const qint64 doksiKulcs = Kulcs(doksi.value(kDoksi));
     const QDate mai = ma();
 
-    SorElvet elvet(mozgas);
+    data::SorVisszavon elvet(mozgas);
     mozgas.insert();
     mozgas.setValue(kDoksi, doksiKulcs);
     mozgas.setValue(QStringLiteral("dat_kiadva"), mai);
@@ -164,38 +167,20 @@ bool DokumentumKiad(QWidget* parent, data::Database& db, data::Table& doksi, dat
     mozgas.setValue(QStringLiteral("dat_kiadva"), dlg.DateTimePicker1->date());
     mozgas.setValue(QStringLiteral("dat_visszakell"), dlg.DateTimePicker2->date());
 
-    QString hiba;
-    try {
-        // The document is read again under the write lock: another program may have issued it
-        // since the list showed it as in.
-        data::Database::Transaction tx(db);
-        DokumentumonAll(doksi, doksiKulcs);
-        doksi.edit();
-        if (Bent(doksi) == kN) {
-            hiba = QStringLiteral("A dokumentumot időközben egy másik felhasználó kiadta.");
-            doksi.cancel();
-            mozgas.cancel();
-        } else {
-            const QString kivitte = KivitteNev(mozgas);
-            mozgas.post();
-            doksi.setValue(QStringLiteral("kivitte"), kivitte.isEmpty() ? QVariant() : QVariant(kivitte));
-            doksi.setValue(kBent, kN);
-            doksi.setValue(QStringLiteral("dat_kivitte"), mozgas.value(QStringLiteral("dat_kiadva")));
-            doksi.setValue(kMozgas, mozgas.value(kMozgas));
-            doksi.post();
-            tx.commit();
-        }
-    } catch (const data::DbError& e) {
-        hiba = e.message();
-    }
-    // After a failure the rollback has taken back whatever was posted; drop the buffers too.
-    doksi.cancel();
-    mozgas.cancel();
-    if (!hiba.isEmpty()) {
-        ui::HibaUzenet(hiba, parent);
-        return false;
-    }
-    return true;
+    // The document is read again under the write lock: another program may have issued it since
+    // the list showed it as in.
+    return EgyuttMent(parent, db, doksi, mozgas, doksiKulcs, [&]() -> QString {
+        if (Bent(doksi) == kN)
+            return QStringLiteral("A dokumentumot időközben egy másik felhasználó kiadta.");
+        const QString kivitte = KivitteNev(mozgas);
+        mozgas.post();
+        doksi.setValue(QStringLiteral("kivitte"), kivitte.isEmpty() ? QVariant() : QVariant(kivitte));
+        doksi.setValue(kBent, kN);
+        doksi.setValue(QStringLiteral("dat_kivitte"), mozgas.value(QStringLiteral("dat_kiadva")));
+        doksi.setValue(kMozgas, mozgas.value(kMozgas));
+        doksi.post();
+        return {};
+    });
 }
 
 bool DokumentumVisszavesz(QWidget* parent, data::Database& db, data::Table& doksi, data::Table& mozgas,
@@ -204,9 +189,9 @@ bool DokumentumVisszavesz(QWidget* parent, data::Database& db, data::Table& doks
     const qint64 doksiKulcs = Kulcs(doksi.value(kDoksi));
     const qint64 mozgasKulcs = Kulcs(doksi.value(kMozgas));
 
-    SorElvet elvet(mozgas);
+    data::SorVisszavon elvet(mozgas);
     const QString hiany = NyitottMozgas(mozgas, doksiKulcs, mozgasKulcs);
-    if (!hiany.isEmpty()) return BentreAllit(parent, db, doksi, doksiKulcs, mozgasKulcs, hiany);
+    if (!hiany.isEmpty()) return BentreAllit(parent, db, doksi, mozgas, doksiKulcs, mozgasKulcs, hiany);
 
     const QDate mai = ma();
     mozgas.setValue(QStringLiteral("dat_vissza"), mai);
@@ -218,35 +203,17 @@ bool DokumentumVisszavesz(QWidget* parent, data::Database& db, data::Table& doks
 
     mozgas.setValue(QStringLiteral("dat_vissza"), dlg.DateTimePicker1->date());
 
-    QString hiba;
-    try {
-        data::Database::Transaction tx(db);
-        DokumentumonAll(doksi, doksiKulcs);
-        doksi.edit();
+    return EgyuttMent(parent, db, doksi, mozgas, doksiKulcs, [&]() -> QString {
         if (Bent(doksi) == kI)
-            hiba = QStringLiteral("A dokumentumot időközben egy másik felhasználó visszavette.");
-        else if (Kulcs(doksi.value(kMozgas)) != mozgasKulcs)
-            hiba = QStringLiteral("A dokumentum kiadását időközben egy másik felhasználó módosította.");
-        if (!hiba.isEmpty()) {
-            doksi.cancel();
-            mozgas.cancel();
-        } else {
-            // The movement's own post refuses when another program closed or changed it.
-            mozgas.post();
-            BentreIr(doksi);
-            doksi.post();
-            tx.commit();
-        }
-    } catch (const data::DbError& e) {
-        hiba = e.message();
-    }
-    doksi.cancel();
-    mozgas.cancel();
-    if (!hiba.isEmpty()) {
-        ui::HibaUzenet(hiba, parent);
-        return false;
-    }
-    return true;
+            return QStringLiteral("A dokumentumot időközben egy másik felhasználó visszavette.");
+        if (Kulcs(doksi.value(kMozgas)) != mozgasKulcs)
+            return QStringLiteral("A dokumentum kiadását időközben egy másik felhasználó módosította.");
+        // The movement's own post refuses when another program closed or changed it.
+        mozgas.post();
+        BentreIr(doksi);
+        doksi.post();
+        return {};
+    });
 }
 
 void KiadParancs(QWidget* parent, data::Database& db, data::Table& doksi, data::Table& mozgas, MaiNap ma) {
