@@ -24,6 +24,22 @@ void fail(sqlite3* db, int rc, const QString& prefix) {
     throw DbError(prefix.isEmpty() ? text : prefix + text);
 }
 
+bool isIntegral(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString quoteId(const QString& name) {
     QString s = name;
     s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -89,17 +105,11 @@ void Stmt::bindVariant(int i, const QVariant& v) {
         bindNull(i);
         return;
     }
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    if (isIntegral(v)) {
         bindInt(i, v.toLongLong());
-        break;
+        return;
+    }
+    switch (v.metaType().id()) {
     case QMetaType::Bool:
         bindInt(i, v.toBool() ? 1 : 0);
         break;

@@ -19,6 +19,9 @@ QString lockedMessage();
 [[noreturn]] void fail(sqlite3* db, int rc);
 [[noreturn]] void fail(sqlite3* db, int rc, const QString& prefix);
 
+// True for the integer kinds a QVariant can hold (bool not included).
+bool isIntegral(const QVariant& v);
+
 // Double-quoted SQL identifier.
 QString quoteId(const QString& name);
 

@@ -48,22 +48,6 @@ QVariant fromStored(const QVariant& v, FieldType type) {
     return v;
 }
 
-bool isIntegral(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A value set by a window, in the field's own type where it converts; what does not convert
 // is kept as given and refused by the checks of post().
 QVariant normalize(const QVariant& v, FieldType type) {
@@ -71,7 +55,7 @@ QVariant normalize(const QVariant& v, FieldType type) {
     switch (type) {
     case FieldType::AutoInc:
     case FieldType::Integer: {
-        if (isIntegral(v)) return QVariant(v.toLongLong());
+        if (sql::isIntegral(v)) return QVariant(v.toLongLong());
         if (v.metaType().id() == QMetaType::Double) {
             const double d = v.toDouble();
             if (d == double(qint64(d))) return QVariant(qint64(d));
@@ -482,7 +466,7 @@ struct Table::Impl {
             case FieldType::AutoInc:
                 break;
             case FieldType::Integer: {
-                if (!isIntegral(v))
+                if (!sql::isIntegral(v))
                     throw DbError(QStringLiteral("A(z) „%1” mezőbe csak egész szám írható: %2")
                                       .arg(label, v.toString()));
                 const qint64 n = v.toLongLong();
@@ -991,7 +975,7 @@ bool Table::locate(const QString& field, const QVariant& value) {
     }
     const FieldDef& f = d->def->fields[i];
     const QVariant v = normalize(value, f.type);
-    if ((f.type == FieldType::Integer || f.type == FieldType::AutoInc) && !v.isNull() && !isIntegral(v))
+    if ((f.type == FieldType::Integer || f.type == FieldType::AutoInc) && !v.isNull() && !sql::isIntegral(v))
         return false;
     if (f.type == FieldType::Date && !v.isNull() && v.metaType().id() != QMetaType::QDate) return false;
 
