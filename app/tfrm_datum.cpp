@@ -15,11 +15,8 @@ Tfrm_Datum::Tfrm_Datum(const QDate& nap, QWidget* parent)
     setObjectName(QStringLiteral("frm_Datum"));
     setWindowTitle(QStringLiteral("Dátum megadása"));
 
-    eAlso = new QDateEdit(nap, this);
-    eAlso->setObjectName(QStringLiteral("eAlso"));
-    eAlso->setCalendarPopup(false);
-    eAlso->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    eAlso->setDisplayFormat(ui::DatumFormatum());
+    eAlso = ui::DatumMezo(this, QStringLiteral("eAlso"));
+    eAlso->setDate(nap);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -96,11 +96,7 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(data::Table& table, QWidget
     ToolBar1->addAction(aElfogad);
     ToolBar1->addAction(aMegsem);
 
-    Date1 = new QDateEdit(this);
-    Date1->setObjectName(QStringLiteral("Date1"));
-    Date1->setCalendarPopup(false);
-    Date1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    Date1->setDisplayFormat(ui::DatumFormatum());
+    Date1 = ui::DatumMezo(this, QStringLiteral("Date1"));
     DBEdit1 = new QLineEdit(this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     DBEdit1->setMinimumWidth(360);

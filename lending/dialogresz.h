@@ -11,13 +11,9 @@
 
 namespace kolcsonzes_resz {
 
-// Date with up/down spin buttons and no drop-down calendar, in the program's date format.
+// The date field, coloured while focused.
 inline QDateEdit* DatumValaszto(QWidget* parent, const QString& nev) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(nev);
-    d->setCalendarPopup(false);
-    d->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    d->setDisplayFormat(ui::DatumFormatum());
+    QDateEdit* d = ui::DatumMezo(parent, nev);
     ui::BeviteliSzinez(d);
     return d;
 }

@@ -3,10 +3,12 @@
 #include "beall.h"
 #include "inifile.h"
 #include "parancs.h"
+#include "szoveg.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
@@ -306,6 +308,15 @@ void AblakKonvencio(QDialog* dialog, QWidget* first, Meretezes meretezes) {
         });
     });
     if (first) first->setFocus();
+}
+
+QDateEdit* DatumMezo(QWidget* parent, const QString& nev) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(nev);
+    d->setCalendarPopup(false);
+    d->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    d->setDisplayFormat(DatumFormatum());
+    return d;
 }
 
 void BetumeretAlkalmaz(QWidget* w) {

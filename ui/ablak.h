@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QDateEdit;
 class QDialog;
 class QWidget;
 class QLineEdit;
@@ -37,6 +38,8 @@ void AblakKonvencio(QDialog* dialog, QWidget* first = nullptr, Meretezes meretez
 // Applies Beall.Betumeret to the window.
 void BetumeretAlkalmaz(QWidget* w);
 
+// A date field with up/down buttons and no drop-down calendar, in the program's date format.
+QDateEdit* DatumMezo(QWidget* parent, const QString& nev);
 // The field gets BeviteliSzin while it has the focus.
 void BeviteliSzinez(QWidget* field);
 // Enter moves the focus to the next control in tab order (wrapping), except inside a
