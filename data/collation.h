@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -18,6 +20,16 @@ bool startsWithUtf8(const char* text, int nt, const char* prefix, int np);
 // Per code point simple case mapping (length preserving in code points).
 QByteArray upperUtf8(const char* s, int n);
 QByteArray lowerUtf8(const char* s, int n);
+// A stretch of the Hungarian order: the texts whose sortKey() lies in [lower, upper].
+struct KeyRange {
+    QByteArray lower, upper;
+    bool holds(const QByteArray& key) const { return lower <= key && key <= upper; }
+};
+// Stretches of the order that together hold every text beginning with `prefix`, letter case
+// ignored. A prefix may end inside a contraction ("c" of "cs", "cc" of "ccs") and its letter case
+// decides whether one forms ("Cs" does, "cS" does not), so each way of reading the prefix gives
+// its own stretch. Nullopt when there are too many readings to list; the caller then scans.
+std::optional<std::vector<KeyRange>> prefixRanges(const QString& prefix);
 // Number of characters (code points) of a text.
 int charCount(const QString& s);
 

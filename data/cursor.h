@@ -20,6 +20,7 @@ public:
     ~Cursor() override = default;
 
     virtual bool isOpen() const = 0;
+    virtual void close() = 0;
     virtual int recordCount() const = 0;
     // 0-based position of the current row, -1 when the row set is empty.
     virtual int position() const = 0;

@@ -2,11 +2,15 @@
 
 #include "collation.h"
 #include "jelszo.h"
+#include "query.h"
 #include "schema.h"
 #include "sqlite_util.h"
+#include "table.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
 
 namespace data {
 
@@ -36,6 +40,11 @@ struct Database::Impl {
     sqlite3* h = nullptr;
     QString folder;
     int txDepth = 0;
+    std::vector<Cursor*> cursors;
+    qint64 dataVersion = 0;
+    QTimer* watch = nullptr;
+    const Table* exclusiveOwner = nullptr;
+    QString exclusiveTable;
 };
 
 Database::Database(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
@@ -68,14 +77,101 @@ void Database::open(const QString& folder) {
     }
     d->h = h;
     d->folder = folder;
+    d->dataVersion = sql::scalarInt(h, QStringLiteral("PRAGMA data_version"));
 }
 
 void Database::close() {
     if (!d->h) return;
-    sqlite3_close_v2(d->h);
+    // Queries first: a query's own table cursor closes with it.
+    const std::vector<Cursor*> all = d->cursors;
+    for (Cursor* c : all)
+        if (qobject_cast<Query*>(c) && std::count(d->cursors.begin(), d->cursors.end(), c)) c->close();
+    const std::vector<Cursor*> rest = d->cursors;
+    for (Cursor* c : rest)
+        if (std::count(d->cursors.begin(), d->cursors.end(), c)) c->close();
+    if (!sqlite3_get_autocommit(d->h)) sqlite3_exec(d->h, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Every statement is finalised by now, so the file is released here and not later.
+    if (sqlite3_close(d->h) != SQLITE_OK) sqlite3_close_v2(d->h);
     d->h = nullptr;
     d->folder.clear();
     d->txDepth = 0;
+    d->exclusiveOwner = nullptr;
+    d->exclusiveTable.clear();
+}
+
+void Database::registerCursor(Cursor* c) {
+    d->cursors.push_back(c);
+}
+
+void Database::unregisterCursor(Cursor* c) {
+    d->cursors.erase(std::remove(d->cursors.begin(), d->cursors.end(), c), d->cursors.end());
+    if (d->exclusiveOwner == c) d->exclusiveOwner = nullptr;
+}
+
+bool Database::checkForeignChanges() {
+    if (!d->h || d->txDepth > 0) return false;
+    qint64 v = 0;
+    try {
+        v = sql::scalarInt(d->h, QStringLiteral("PRAGMA data_version"));
+    } catch (const DbError&) {
+        return false; // locked just now: the next look sees it
+    }
+    if (v == d->dataVersion) return false;
+    d->dataVersion = v;
+    ++changeCounter_;
+    emit foreignChange();
+    return true;
+}
+
+void Database::watchForeignChanges(int ms) {
+    if (ms <= 0) {
+        if (d->watch) d->watch->stop();
+        return;
+    }
+    if (!d->watch) {
+        d->watch = new QTimer(this);
+        connect(d->watch, &QTimer::timeout, this, [this] { checkForeignChanges(); });
+    }
+    d->watch->start(ms);
+}
+
+void Database::takeExclusive(const Table* owner, const QString& table) {
+    if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
+    if (d->exclusiveOwner && d->exclusiveOwner != owner)
+        throw DbError(QStringLiteral("Az adatbázist egy másik ablak kizárólagosan használja."));
+    for (Cursor* c : d->cursors) {
+        const auto* t = qobject_cast<const Table*>(c);
+        if (t && t != owner && t->isOpen() && t->tableName() == table)
+            throw DbError(
+                QStringLiteral("A(z) %1 tábla már nyitva van, nem használható kizárólagosan.").arg(table));
+    }
+    // In exclusive locking mode the lock a write transaction takes is kept after it ends: no
+    // other program can read or write the file until it is given back.
+    sql::exec(d->h, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    try {
+        sql::exec(d->h, QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
+    } catch (...) {
+        sqlite3_exec(d->h, "ROLLBACK", nullptr, nullptr, nullptr);
+        sql::exec(d->h, QStringLiteral("PRAGMA locking_mode=NORMAL"));
+        throw;
+    }
+    d->exclusiveOwner = owner;
+    d->exclusiveTable = table;
+}
+
+void Database::releaseExclusive(const Table* owner) {
+    if (d->exclusiveOwner != owner) return;
+    d->exclusiveOwner = nullptr;
+    d->exclusiveTable.clear();
+    if (!d->h) return;
+    // The lock goes with the next access after leaving exclusive mode.
+    sql::exec(d->h, QStringLiteral("PRAGMA locking_mode=NORMAL"));
+    sql::scalarInt(d->h, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+void Database::allowOpen(const Table* cursor, const QString& table) const {
+    if (d->exclusiveOwner && d->exclusiveOwner != cursor && d->exclusiveTable == table)
+        throw DbError(QStringLiteral("A(z) %1 táblát egy másik ablak kizárólagosan használja.").arg(table));
 }
 
 bool Database::isOpen() const {

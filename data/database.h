@@ -12,6 +12,9 @@ struct sqlite3;
 namespace data {
 
 // One database folder: the SQLite file velmora.db inside it, holding all tables.
+class Cursor;
+class Table;
+
 class Database : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +26,8 @@ public:
     // Opens the database of `folder`. Fails with DbError when the folder is missing
     // or holds no database.
     void open(const QString& folder);
+    // Closes every table and query opened on this database, then the connection, so that no
+    // file of the folder stays open. The cursors can be opened again after open().
     void close();
     bool isOpen() const;
     QString folder() const;
@@ -52,6 +57,21 @@ public:
 
     sqlite3* handle() const;
 
+    // Other programs' changes. True when another connection changed the file since the last
+    // look; then foreignChange() tells the cursors, which read their rows again.
+    bool checkForeignChanges();
+    // Looks every `ms` milliseconds while the event loop runs (0 stops).
+    void watchForeignChanges(int ms);
+
+    // Cursors tell the connection they exist, so close() can close them.
+    void registerCursor(Cursor* c);
+    void unregisterCursor(Cursor* c);
+    // An exclusive table cursor: the file is locked for this connection alone while it is open.
+    void takeExclusive(const Table* owner, const QString& table);
+    void releaseExclusive(const Table* owner);
+    // Refuses a cursor on a table another cursor holds exclusively.
+    void allowOpen(const Table* cursor, const QString& table) const;
+
     // BEGIN IMMEDIATE ... COMMIT; rolls back when destroyed without commit().
     // Nested guards join the outermost transaction.
     class Transaction {
@@ -73,6 +93,8 @@ public:
 signals:
     // A table was changed through this connection (post or delete of any cursor).
     void tableChanged(const QString& table);
+    // Another program changed the file.
+    void foreignChange();
 
 private:
     struct Impl;

@@ -6,8 +6,12 @@
 #include <sqlite3.h>
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
+#include <unicode/uset.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+
+#include <QHash>
+#include <algorithm>
 
 namespace data {
 namespace {
@@ -141,6 +145,165 @@ QByteArray upperUtf8(const char* s, int n) {
 
 QByteArray lowerUtf8(const char* s, int n) {
     return mapUtf8(s, n, [](UChar32 c) { return u_tolower(c); });
+}
+
+namespace {
+
+using Chars = std::vector<UChar32>;
+
+Chars foldedChars(const UChar* p, int n) {
+    Chars out;
+    int i = 0;
+    while (i < n) {
+        UChar32 c;
+        U16_NEXT(p, i, n, c);
+        out.push_back(fold(c));
+    }
+    return out;
+}
+
+std::u16string utf16(const Chars& chars) {
+    std::u16string s;
+    for (UChar32 c : chars) {
+        if (U_IS_BMP(c)) {
+            s.push_back(char16_t(c));
+        } else {
+            s.push_back(char16_t(U16_LEAD(c)));
+            s.push_back(char16_t(U16_TRAIL(c)));
+        }
+    }
+    return s;
+}
+
+std::vector<uint8_t> terminatedKey(const std::u16string& s);
+QByteArray bound(const std::vector<uint8_t>& key, UColBoundMode mode);
+
+struct Contraction {
+    Chars chars;        // case-folded
+    QByteArray primary; // what it weighs at the first level: variants differing only in accent
+                        // or case ("cs", "cš") weigh the same
+};
+
+// The collator's contractions (letter sequences that sort as one letter: cs, dzs, ggy, and their
+// case and accent variants), case-folded and grouped by their first character.
+const QHash<UChar32, std::vector<Contraction>>& contractions() {
+    static const QHash<UChar32, std::vector<Contraction>> map = [] {
+        QHash<UChar32, std::vector<Contraction>> m;
+        UErrorCode status = U_ZERO_ERROR;
+        USet* set = uset_openEmpty();
+        ucol_getContractionsAndExpansions(collator(), set, nullptr, false, &status);
+        const int32_t items = uset_getItemCount(set);
+        std::vector<UChar> buf(64);
+        for (int32_t k = 0; U_SUCCESS(status) && k < items; ++k) {
+            UChar32 a, b;
+            UErrorCode st = U_ZERO_ERROR;
+            int32_t len = uset_getItem(set, k, &a, &b, buf.data(), int32_t(buf.size()), &st);
+            if (st == U_BUFFER_OVERFLOW_ERROR) {
+                buf.resize(size_t(len) + 1);
+                st = U_ZERO_ERROR;
+                len = uset_getItem(set, k, &a, &b, buf.data(), int32_t(buf.size()), &st);
+            }
+            if (U_FAILURE(st) || len <= 1) continue; // a range of single code points
+            Chars c = foldedChars(buf.data(), len);
+            if (c.size() < 2) continue;
+            auto& list = m[c.front()];
+            if (std::none_of(list.begin(), list.end(), [&](const Contraction& o) { return o.chars == c; })) {
+                QByteArray primary = bound(terminatedKey(utf16(c)), UCOL_BOUND_LOWER);
+                list.push_back({std::move(c), std::move(primary)});
+            }
+        }
+        uset_close(set);
+        return m;
+    }();
+    return map;
+}
+
+constexpr int kMaxReadings = 64;
+
+// Every way to cut the folded prefix `f` into letters and contractions, the last possibly a
+// contraction the prefix only begins (one per first-level weight: the rest of such a contraction
+// is not typed yet, so only its weight counts). False when there are more than kMaxReadings.
+bool readings(const Chars& f, size_t i, std::vector<Chars>& tokens, std::vector<std::vector<Chars>>& out) {
+    if (i == f.size()) {
+        if (out.size() >= kMaxReadings) return false;
+        out.push_back(tokens);
+        return true;
+    }
+    tokens.push_back(Chars{f[i]});
+    if (!readings(f, i + 1, tokens, out)) return false;
+    tokens.pop_back();
+    const auto& map = contractions();
+    const auto it = map.constFind(f[i]);
+    if (it == map.constEnd()) return true;
+    std::vector<QByteArray> begun;
+    for (const Contraction& c : *it) {
+        const size_t left = f.size() - i;
+        const size_t common = std::min(left, c.chars.size());
+        if (!std::equal(c.chars.begin(), c.chars.begin() + common, f.begin() + i)) continue;
+        const bool whole = c.chars.size() <= left;
+        if (!whole) {
+            if (std::find(begun.begin(), begun.end(), c.primary) != begun.end()) continue;
+            begun.push_back(c.primary);
+        }
+        tokens.push_back(c.chars);
+        const bool ok = whole ? readings(f, i + c.chars.size(), tokens, out)
+                              : (out.size() < kMaxReadings && (out.push_back(tokens), true));
+        tokens.pop_back();
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Zero-terminated sort key, as ucol_getBound takes it.
+std::vector<uint8_t> terminatedKey(const std::u16string& s) {
+    std::vector<uint8_t> key(s.size() * 4 + 16);
+    int32_t need = ucol_getSortKey(collator(), reinterpret_cast<const UChar*>(s.data()), int32_t(s.size()),
+                                   key.data(), int32_t(key.size()));
+    if (need > int32_t(key.size())) {
+        key.resize(size_t(need));
+        need = ucol_getSortKey(collator(), reinterpret_cast<const UChar*>(s.data()), int32_t(s.size()),
+                               key.data(), int32_t(key.size()));
+    }
+    key.resize(size_t(need));
+    return key;
+}
+
+QByteArray bound(const std::vector<uint8_t>& key, UColBoundMode mode) {
+    std::vector<uint8_t> out(key.size() + 16);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t need = ucol_getBound(key.data(), -1, mode, 1, out.data(), int32_t(out.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR || need > int32_t(out.size())) {
+        out.resize(size_t(need));
+        status = U_ZERO_ERROR;
+        need = ucol_getBound(key.data(), -1, mode, 1, out.data(), int32_t(out.size()), &status);
+    }
+    if (U_FAILURE(status)) throw DbError(QStringLiteral("A magyar rendezési szabályok nem érhetők el."));
+    return QByteArray(reinterpret_cast<const char*>(out.data()), need > 0 ? need - 1 : 0);
+}
+
+} // namespace
+
+std::optional<std::vector<KeyRange>> prefixRanges(const QString& prefix) {
+    const Chars f = foldedChars(u16(prefix), int(prefix.size()));
+    std::vector<std::vector<Chars>> all;
+    std::vector<Chars> tokens;
+    if (!readings(f, 0, tokens, all)) return std::nullopt;
+    std::vector<KeyRange> out;
+    for (const auto& reading : all) {
+        // The grapheme joiner keeps apart what the reading cuts apart: it blocks contractions
+        // and weighs nothing.
+        std::u16string s;
+        for (size_t k = 0; k < reading.size(); ++k) {
+            if (k > 0) s.push_back(u'\u034F');
+            s += utf16(reading[k]);
+        }
+        const std::vector<uint8_t> key = terminatedKey(s);
+        KeyRange r{bound(key, UCOL_BOUND_LOWER), bound(key, UCOL_BOUND_UPPER_LONG)};
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const KeyRange& o) { return o.lower == r.lower && o.upper == r.upper; }))
+            out.push_back(std::move(r));
+    }
+    return out;
 }
 
 int charCount(const QString& s) {

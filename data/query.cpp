@@ -6,6 +6,7 @@
 #include "table.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 #include <vector>
@@ -158,6 +159,7 @@ bool hasOurLayout(sqlite3* h, const TableDef& t) {
 struct Query::Impl {
     explicit Impl(Database& d) : db(d) {}
     Database& db;
+    QPointer<Database> dbAlive{&db}; // a database may go before its cursors
     QString sql;
     QHash<QString, QVariant> params; // lower-case name without the colon
     bool open = false;
@@ -206,9 +208,13 @@ struct Query::Impl {
     }
 };
 
-Query::Query(Database& db, QObject* parent) : Cursor(parent), d(std::make_unique<Impl>(db)) {}
+Query::Query(Database& db, QObject* parent) : Cursor(parent), d(std::make_unique<Impl>(db)) {
+    db.registerCursor(this);
+}
 
-Query::~Query() = default;
+Query::~Query() {
+    if (d->dbAlive) d->dbAlive->unregisterCursor(this);
+}
 
 void Query::setSql(const QString& sql) {
     close();

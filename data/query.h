@@ -31,7 +31,7 @@ public:
     void setFilterCaseInsensitive(bool on);
 
     void open();
-    void close();
+    void close() override;
     bool isOpen() const override;
     // Runs the statement; returns the number of rows changed.
     int execute();

@@ -1,6 +1,7 @@
 #include "schema.h"
 
 #include "sqlite_util.h"
+#include "values.h"
 
 namespace data {
 namespace {
@@ -13,6 +14,9 @@ FieldDef integer(const QString& name, const QString& label = {}) {
 }
 FieldDef text(const QString& name, int width, const QString& label = {}) {
     return {name, FieldType::Text, width, label};
+}
+FieldDef flag(const QString& name, const QString& label = {}) {
+    return {name, FieldType::Text, 1, label, true};
 }
 FieldDef date(const QString& name, const QString& label = {}) {
     return {name, FieldType::Date, 0, label};
@@ -43,18 +47,18 @@ QVector<TableDef> buildSchema() {
                date("dat_be", "beérkezés"),
                integer("alkalmazott"),
                date("dat_rogzit", "rögzítve"),
-               text("ervenyes", 1, "érvényes"),
+               flag("ervenyes", "érvényes"),
                integer("tarolo"),
                integer("osztaly"),
                integer("ugyfel"),
                integer("tipus"),
-               text("kimeno", 1, "kimenő"),
+               flag("kimeno", "kimenő"),
                text("kulcsszavak", 255),
                memo("megjegyzes", "megjegyzés"),
                date("dat_figy", "figy.dátum"),
                text("figy_szoveg", 100, "figyelmeztetés"),
                integer("terulet"),
-               text("bent", 1),
+               flag("bent"),
                date("dat_kivitte"),
                date("dat_visszahozta"),
                text("szerzo", 255),
@@ -74,7 +78,7 @@ QVector<TableDef> buildSchema() {
                date("dat_visszakell", "vissza.kell"), date("dat_vissza", "visszaérkezés"),
                integer("elv_alkalmazott"), integer("elv_osztaly", "osztály"),
                text("elv_valaki", 50, "külső személy"), integer("kiad_alkalmazott", "kiad.alk."),
-               integer("vissza_alkalmazott"), text("kesz", 1)},
+               integer("vissza_alkalmazott"), flag("kesz")},
               QStringLiteral("mozgas"),
               {dateDesc("dat_kiadva")}});
     s.append({QStringLiteral("doksi_megj"),
@@ -97,16 +101,14 @@ QVector<TableDef> buildSchema() {
                text("cim_varos", 50), text("cim_cim", 100), text("kapcsolat", 50)},
               QStringLiteral("ugyfel"),
               {ci("ugyfel_nev")}});
-    s.append({QStringLiteral("felhasznalo"),
-              {text("felhasznalo", 20, "kód"), text("felhasznalo_nev", 20, "felhasználó"),
-               text("jelszo", 128, "jelszó"), text("rendszergazda", 1),
-               text("torzsszerkeszt", 1, "törzs.szerkeszt")},
-              QStringLiteral("felhasznalo"),
-              {}});
-    s.append({QStringLiteral("beallit"),
-              {autoInc("beallit"), text("vanbelep", 1)},
-              QStringLiteral("beallit"),
-              {}});
+    s.append(
+        {QStringLiteral("felhasznalo"),
+         {text("felhasznalo", 20, "kód"), text("felhasznalo_nev", 20, "felhasználó"),
+          text("jelszo", 128, "jelszó"), flag("rendszergazda"), flag("torzsszerkeszt", "törzs.szerkeszt")},
+         QStringLiteral("felhasznalo"),
+         {}});
+    s.append(
+        {QStringLiteral("beallit"), {autoInc("beallit"), flag("vanbelep")}, QStringLiteral("beallit"), {}});
     s.append(
         {QStringLiteral("tulajdonos"),
          {text("tulajdonos", 100), text("telefon", 25), text("mobil", 25), text("fax", 25), text("irsz", 5),
@@ -119,30 +121,19 @@ QVector<TableDef> buildSchema() {
 // Column definition with named checks, so a refused value names its field and rule.
 QString columnSql(const FieldDef& f, bool primaryKey) {
     const QString id = sql::quoteId(f.name);
-    auto check = [&](const QString& what, const QString& cond) {
-        return QStringLiteral(" CONSTRAINT %1 CHECK(%2)")
-            .arg(sql::quoteId(f.name + QStringLiteral(": ") + what), cond);
-    };
     switch (f.type) {
     case FieldType::AutoInc:
         return id + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     case FieldType::Integer:
-        return id + QStringLiteral(" INTEGER") +
-               check(QStringLiteral("32 bites egész szám"),
-                     QStringLiteral("%1 BETWEEN -2147483648 AND 2147483647").arg(id));
+        return id + QStringLiteral(" INTEGER") + values::checkSql(f);
     case FieldType::Date:
-        return id + QStringLiteral(" TEXT") +
-               check(QStringLiteral("dátum ÉÉÉÉ-HH-NN alakban"),
-                     QStringLiteral("date(julianday(%1)) IS %1 AND %1 >= '0001-01-01'").arg(id));
     case FieldType::Memo:
-        return id + QStringLiteral(" TEXT");
+        return id + QStringLiteral(" TEXT") + values::checkSql(f);
     case FieldType::Text:
         break;
     }
-    QString s = id + QStringLiteral(" TEXT");
-    if (primaryKey) s += QStringLiteral(" NOT NULL PRIMARY KEY");
-    return s + check(QStringLiteral("legfeljebb %1 karakter").arg(f.width),
-                     QStringLiteral("length(%1) <= %2").arg(id).arg(f.width));
+    return id + QStringLiteral(" TEXT") + (primaryKey ? QStringLiteral(" NOT NULL PRIMARY KEY") : QString()) +
+           values::checkSql(f);
 }
 
 } // namespace

@@ -11,8 +11,9 @@ enum class FieldType { AutoInc, Integer, Text, Date, Memo };
 struct FieldDef {
     QString name;
     FieldType type;
-    int width = 0; // characters, for Text only
-    QString label; // display label; empty means the field name
+    int width = 0;     // characters, for Text only
+    QString label;     // display label; empty means the field name
+    bool flag = false; // text(1) holding "I" or "N"
     QString displayLabel() const { return label.isEmpty() ? name : label; }
 };
 

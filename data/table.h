@@ -23,6 +23,10 @@ public:
     QString tableName() const; // bare name
     void setReadOnly(bool readOnly);
     bool readOnly() const;
+    // No other cursor, of this or another program, may use the table while this one has it
+    // open: opening takes the database file for this connection alone (maintenance work).
+    void setExclusive(bool exclusive);
+    bool exclusive() const;
     // Orders by the index on that field; empty = primary key. DbError when no index covers it.
     // The current row stays current.
     void setIndexFieldNames(const QString& field);
@@ -43,9 +47,10 @@ public:
                         const QString& sourceTable, const QString& sourceKey, const QString& resultField);
 
     void open();
-    void close();
+    void close() override;
     bool isOpen() const override;
-    // Re-reads the id list (and drops cached rows), keeping the current row when it still exists.
+    // Re-reads the id list (and drops cached rows), keeping the current row when it still exists,
+    // else the row now at its place.
     void refresh();
 
     State state() const;
@@ -53,9 +58,12 @@ public:
     // position stays where it was, so a cancel returns to the same row.
     void insert();
     void edit(); // current row into editing; on an empty row set starts an insert
-    // Stores the row. Validates widths and types first (Hungarian message). An update that
-    // would overwrite another program's change since the row was read is refused:
-    // "A sort időközben egy másik felhasználó módosította." Afterwards the cursor is on the
+    // Stores the row. Checks every value first (Hungarian message naming the field). An update
+    // writes only the fields this edit changed, on condition that each still holds the value it
+    // had when editing began; when another program changed one of them the post is refused
+    // ("A sort időközben egy másik felhasználó módosította." naming the fields), the row stays
+    // in editing with the typed values and the stored row as its new original, so a second post
+    // stores them knowingly. A deleted row gives "... törölte.". Afterwards the cursor is on the
     // stored row, its key and derived fields readable. Flushed to disk at once.
     void post();
     void cancel();
@@ -93,6 +101,9 @@ private:
     void reapplyFilter();
     void reload(); // re-reads the id list, reusing the table's order when it is still valid
     void setOrder(const IndexDef* ix);
+    void followForeignChange();
+    void resolveConflict(const std::vector<int>& changed, bool mayRetry);
+    void noticeMissingRows() const;
 
     struct Impl;
     std::unique_ptr<Impl> d;

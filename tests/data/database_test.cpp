@@ -268,11 +268,15 @@ TEST_F(TwoPrograms, EachSeesTheOthersPosts) {
     EXPECT_EQ(tb.value("tema").toString(), QStringLiteral("A-tól"));
 }
 
+// A post conflicts only where the other program changed a field this edit changed too; the
+// refused edit keeps the typed values and a second post stores them knowingly.
 TEST_F(TwoPrograms, AnEditNeverOverwritesTheOthersChange) {
     struct Case {
         const char* what;
         std::function<void(Table&)> change;
-        QString fileAfter; // tema/valtozat of row 1, "" when deleted
+        const char* refusal;      // nullptr: the first post goes through
+        QString fileAfterRefusal; // tema/valtozat of row 1 after the refused post, "" when deleted
+        QString fileAtEnd;        // after the second post (or the first, when it went through)
     };
     const Case cases[] = {
         {"same field",
@@ -281,15 +285,28 @@ TEST_F(TwoPrograms, AnEditNeverOverwritesTheOthersChange) {
              t.setValue("tema", QStringLiteral("B változata"));
              t.post();
          },
-         QString::fromUtf8("B változata/1")},
+         "módosította.\nEzeket a mezőket ő is módosította: téma.", QString::fromUtf8("B változata/1"),
+         QString::fromUtf8("A változata/1")},
         {"other field",
          [](Table& t) {
              t.edit();
              t.setValue("valtozat", 2);
              t.post();
          },
-         QStringLiteral("eredeti/2")},
-        {"deleted", [](Table& t) { t.remove(); }, QString()},
+         nullptr,
+         {},
+         QString::fromUtf8("A változata/2")},
+        {"same value typed by both",
+         [](Table& t) {
+             t.edit();
+             t.setValue("tema", QStringLiteral("A változata"));
+             t.setValue("valtozat", 3);
+             t.post();
+         },
+         nullptr,
+         {},
+         QString::fromUtf8("A változata/3")},
+        {"deleted", [](Table& t) { t.remove(); }, "törölte.", QString(), QString()},
     };
     for (const Case& c : cases) {
         run(a, "DELETE FROM doksi WHERE doksi = 1");
@@ -302,18 +319,30 @@ TEST_F(TwoPrograms, AnEditNeverOverwritesTheOthersChange) {
         ta.edit();
         ta.setValue("tema", QStringLiteral("A változata"));
         c.change(tb);
-        try {
-            ta.post();
-            ADD_FAILURE() << c.what << ": the post overwrote the other program's change";
-        } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8("módosította"))) << c.what << ": " << e.what();
+        const auto file = [&] {
+            return dbtest::column(b, "SELECT tema || '/' || valtozat FROM doksi WHERE doksi = 1");
+        };
+        if (c.refusal) {
+            try {
+                ta.post();
+                ADD_FAILURE() << c.what << ": the post overwrote the other program's change";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << c.what << ": " << e.what();
+            }
+            EXPECT_EQ(ta.state(), Table::State::Edit) << c.what;
+            EXPECT_EQ(ta.value("tema").toString(), QStringLiteral("A változata")) << c.what;
+            EXPECT_EQ(file(),
+                      c.fileAfterRefusal.isEmpty() ? QStringList() : QStringList({c.fileAfterRefusal}))
+                << c.what;
         }
-        EXPECT_EQ(ta.state(), Table::State::Edit) << c.what;
-        EXPECT_EQ(ta.value("tema").toString(), QStringLiteral("A változata")) << c.what;
-        const QStringList file =
-            dbtest::column(b, "SELECT tema || '/' || valtozat FROM doksi WHERE doksi = 1");
-        EXPECT_EQ(file, c.fileAfter.isEmpty() ? QStringList() : QStringList({c.fileAfter})) << c.what;
-        ta.cancel();
+        if (c.fileAtEnd.isEmpty()) {
+            EXPECT_THROW(ta.post(), DbError) << c.what; // still gone
+            ta.cancel();
+        } else {
+            ta.post();
+            EXPECT_EQ(ta.state(), Table::State::Browse) << c.what;
+        }
+        EXPECT_EQ(file(), c.fileAtEnd.isEmpty() ? QStringList() : QStringList({c.fileAtEnd})) << c.what;
     }
 }
 

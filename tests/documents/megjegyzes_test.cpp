@@ -29,8 +29,10 @@ const QString kBelyegIdo = QStringLiteral("2024.03.15 09:05");
 class Megjegyzes : public JegyzetTeszt {
 protected:
     int jegyzet(int doksi, QDate datum, const QString& rovid, const QString& szoveg = {}) {
-        return sor(kTabla,
-                   {{"doksi", qint64(doksi)}, {"datum", datum}, {"rovid", rovid}, {"megjegyzes", szoveg}});
+        return sor(kTabla, {{"doksi", qint64(doksi)},
+                            {"datum", datum.isValid() ? QVariant(datum) : QVariant()},
+                            {"rovid", rovid},
+                            {"megjegyzes", szoveg}});
     }
     QStringList jegyzetek() { return sorok(kTabla, kMezok); }
 
@@ -513,8 +515,11 @@ TEST_F(Megjegyzes, RefusedSaveIsShownAndTheEditorStaysOpen) {
         gepel(d.DBEdit1, "enyém");
         elfogad(d);
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Altalanos),
-                  QStringList{"A sort időközben egy másik felhasználó módosította."});
+        EXPECT_EQ(
+            dialogs.texts(ui::UzenetFajta::Altalanos),
+            QStringList{
+                "A sort időközben egy másik felhasználó módosította.\nEzeket a mezőket ő is módosította: "
+                "rovid.\nA beírt értékek megmaradtak; az újabb mentés ezeket írja a sorba."});
         EXPECT_EQ(d.DBEdit1->text(), "enyém");
         QTest::keyClick(d.DBEdit1, Qt::Key_Escape);
     });

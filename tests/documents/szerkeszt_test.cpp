@@ -419,8 +419,11 @@ TEST_F(SzerkesztTeszt, ChangeByAnotherProgramRefusesTheSaveKeepsTheEditorAndThen
             t.post();
         }
         QTest::mouseClick(e.Button1, Qt::LeftButton);
-        ASSERT_EQ(dialogs.texts(ui::UzenetFajta::Hiba),
-                  QStringList{"A sort időközben egy másik felhasználó módosította."});
+        ASSERT_EQ(
+            dialogs.texts(ui::UzenetFajta::Hiba),
+            QStringList{
+                "A sort időközben egy másik felhasználó módosította.\nEzeket a mezőket ő is módosította: "
+                "téma.\nA beírt értékek megmaradtak; az újabb mentés ezeket írja a sorba."});
         EXPECT_TRUE(e.isVisible());
         EXPECT_EQ(doksi->state(), data::Table::State::Edit);
         EXPECT_EQ(e.DBEdit3->text(), "enyém");

@@ -214,10 +214,12 @@ TEST_P(TorzsSzerkeszt, RowChangedByAnotherProgramIsRefusedAndCancelKeepsTheirCha
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.DBEdits[0]->text(), tarolt("Bertalan"));
         EXPECT_EQ(w->Table1()->state(), data::Table::State::Edit);
-        EXPECT_EQ(
-            dialogs.texts(ui::UzenetFajta::Hiba),
-            QStringList{
-                "Hiányos, vagy hibás adatmegadás\r\nA sort időközben egy másik felhasználó módosította."});
+        EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Hiba),
+                  QStringList{QStringLiteral(
+                                  "Hiányos, vagy hibás adatmegadás\r\nA sort időközben egy másik felhasználó "
+                                  "módosította.\nEzeket a mezőket ő is módosította: %1.\nA beírt értékek "
+                                  "megmaradtak; az újabb mentés ezeket írja a sorba.")
+                                  .arg(b().nevMezo)});
         QTest::mouseClick(d.btnMegsem, Qt::LeftButton);
     });
     w->aSzerkeszt->trigger();

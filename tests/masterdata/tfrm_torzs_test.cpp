@@ -390,7 +390,9 @@ TEST_P(TorzsLista, DeleteInAnEmptyListOnlySaysSo) {
 TEST_P(TorzsLista, FailuresOfACommandShowInTheGeneralBox) {
     sor(QStringLiteral("Béla"));
     auto w = ablak();
-    tdb.db().close(); // the table cannot be written any more
+    data::Database masik; // another program takes the table away
+    masik.open(tdb.folder());
+    masik.exec(QStringLiteral("DROP TABLE %1").arg(data::bareTableName(b().tabla)));
     dialogs.answers = {true};
     w->aTorol->trigger();
     EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Altalanos).size(), 1);

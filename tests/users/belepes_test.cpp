@@ -21,7 +21,9 @@ TEST_F(Belepes, WithoutLoginEveryRunHasBothRightsAndNoUserName) {
     const Eset esetek[] = {
         {"vanbelep N", "UPDATE beallit SET vanbelep = 'N'"},
         {"vanbelep empty", "UPDATE beallit SET vanbelep = NULL"},
-        {"vanbelep lower-case i", "UPDATE beallit SET vanbelep = 'i'"},
+        // Written before flags were checked.
+        {"vanbelep lower-case i", "PRAGMA ignore_check_constraints=ON; UPDATE beallit SET vanbelep = 'i'; "
+                                  "PRAGMA ignore_check_constraints=OFF"},
         {"no beallit row", "DELETE FROM beallit"},
     };
     for (const Eset& e : esetek) {
@@ -204,8 +206,17 @@ TEST_F(Belepes, EachKindOfUserGetsItsRights) {
     for (const Eset& e : esetek) {
         SCOPED_TRACE(e.nev);
         const QString kod = QStringLiteral("u%1").arg(++n);
-        felhasznalo(kod, QString::fromUtf8(e.nev), QStringLiteral("jelszo%1").arg(n), QString::fromUtf8(e.rg),
-                    QString::fromUtf8(e.tsz));
+        // Lower-case flags come only from files written before flags were checked.
+        const bool regi = QString::fromUtf8(e.rg) == "i";
+        felhasznalo(kod, QString::fromUtf8(e.nev), QStringLiteral("jelszo%1").arg(n),
+                    regi ? QStringLiteral("N") : QString::fromUtf8(e.rg),
+                    regi ? QStringLiteral("N") : QString::fromUtf8(e.tsz));
+        if (regi)
+            tdb.db().exec(
+                QStringLiteral(
+                    "PRAGMA ignore_check_constraints=ON; UPDATE felhasznalo SET rendszergazda = 'i', "
+                    "torzsszerkeszt = 'i' WHERE felhasznalo = '%1'; PRAGMA ignore_check_constraints=OFF")
+                    .arg(kod));
         Beall = TBeall{};
         ASSERT_TRUE(belep(kod, QStringLiteral("jelszo%1").arg(n)));
         EXPECT_TRUE(Beall.VanBelepes);

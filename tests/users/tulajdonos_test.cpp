@@ -100,9 +100,8 @@ TEST_F(Tulajdonos, OkWithoutChangesSavesNothingAndChangesAreSavedOverNoOne) {
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().join(" | ").toStdString();
     EXPECT_EQ(ertek("telefon").toString(), "06-1-234");
 
-    bool nyitva = false;
-    QString maradt;
-    EXPECT_FALSE(futtat(
+    // A change to another field is kept beside the one typed here.
+    EXPECT_TRUE(futtat(
         [&](Tfrm_Tulajdonos& d) {
             gepel(d.DBEdits[2], QStringLiteral("30-555"));
             data::Table t(tdb.db(), QStringLiteral("tulajdonos.DB"));
@@ -111,15 +110,33 @@ TEST_F(Tulajdonos, OkWithoutChangesSavesNothingAndChangesAreSavedOverNoOne) {
             t.setValue(QStringLiteral("fax"), QStringLiteral("1"));
             t.post();
             QTest::mouseClick(d.Button1, Qt::LeftButton);
+        },
+        &frissites));
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_EQ(ertek("mobil").toString(), "30-555");
+    EXPECT_EQ(ertek("fax").toString(), "1");
+
+    // The same field changed by both is refused and the dialog stays open with what was typed.
+    bool nyitva = false;
+    QString maradt;
+    EXPECT_FALSE(futtat(
+        [&](Tfrm_Tulajdonos& d) {
+            d.DBEdits[2]->selectAll();
+            gepel(d.DBEdits[2], QStringLiteral("30-666"));
+            data::Table t(tdb.db(), QStringLiteral("tulajdonos.DB"));
+            t.open();
+            t.edit();
+            t.setValue(QStringLiteral("mobil"), QStringLiteral("70-1"));
+            t.post();
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
             nyitva = d.isVisible();
             maradt = d.DBEdits[2]->text();
         },
         &frissites));
     EXPECT_TRUE(nyitva);
-    EXPECT_EQ(maradt, "30-555");
+    EXPECT_EQ(maradt, "30-666");
     EXPECT_EQ(dialogs.texts(), QStringList{"Hiba az adatok mentése során"});
-    EXPECT_EQ(frissites, 1);
-    EXPECT_TRUE(ertek("mobil").isNull());
+    EXPECT_EQ(ertek("mobil").toString(), "70-1");
 }
 
 TEST_F(Tulajdonos, CancelDiscardsWhatWasTyped) {
