@@ -12,6 +12,7 @@
 #include <QMap>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -350,6 +351,31 @@ TEST_F(QueryTest, EngineErrorsArriveAsDbErrorWithText) {
             EXPECT_FALSE(e.message().isEmpty()) << sql;
         }
         EXPECT_FALSE(q.isOpen()) << sql;
+    }
+}
+
+// A too deep expression is refused in words a user can read; other engine texts stay as written.
+TEST_F(QueryTest, TooDeepExpressionGetsAHungarianMessage) {
+    const int limit = sqlite3_limit(db().handle(), SQLITE_LIMIT_EXPR_DEPTH, -1);
+    ASSERT_GT(limit, 0);
+    QString deep = QStringLiteral("SELECT 1");
+    for (int i = 0; i < limit + 10; ++i)
+        deep += QStringLiteral(" + 1");
+    const std::pair<QString, QString> cases[] = {
+        {deep, QString::fromUtf8("A kifejezés túl bonyolult (legfeljebb %1 mélység).").arg(limit)},
+        {"SELECT * FROM doksi WHERE doksi IN (" + deep.mid(7) + ")",
+         QString::fromUtf8("A kifejezés túl bonyolult (legfeljebb %1 mélység).").arg(limit)},
+        {"SELECT nincs FROM doksi", "no such column: nincs"},
+    };
+    for (const auto& [sql, message] : cases) {
+        Query q(db());
+        q.setSql(sql);
+        try {
+            q.open();
+            ADD_FAILURE() << "accepted: " << sql.left(60).toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
     }
 }
 
