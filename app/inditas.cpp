@@ -85,11 +85,11 @@ void BeallitasokMent(ui::IniFile& ini, const TBeall& beall, int left, int top, i
 }
 
 void UjAdatbazis(const QString& folder, bool minta) {
-    data::Database::create(folder);
+    data::Database::create(folder, minta ? QStringLiteral("Minta Iroda Kft.") : QString());
+    if (!minta) return;
     data::Database db;
     db.open(folder);
-    db.addInitialRows(minta ? QStringLiteral("Minta Iroda Kft.") : QString());
-    if (minta) data::fillSampleOffice(db, 200);
+    data::fillSampleOffice(db, 200);
     db.close();
 }
 

@@ -16,10 +16,9 @@ namespace bench {
 
 void generate(const QString& folder, int documents, unsigned seed) {
     if (!QDir().mkpath(folder)) throw data::DbError(QStringLiteral("Cannot create folder %1").arg(folder));
-    data::Database::create(folder);
+    data::Database::create(folder, QStringLiteral("Minta Iroda Kft."));
     data::Database db;
     db.open(folder);
-    db.addInitialRows(QStringLiteral("Minta Iroda Kft."));
     data::fillSampleOffice(db, documents, seed);
     db.close();
 }

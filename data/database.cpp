@@ -7,10 +7,16 @@
 #include "sqlite_util.h"
 #include "table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace data {
 
@@ -32,6 +38,84 @@ void configure(sqlite3* h) {
 
 QString dbFile(const QString& folder) {
     return QDir(folder).filePath(QString::fromLatin1(Database::kFileName));
+}
+
+// A new database is built as "velmora.db.new-<pid>-<random>" beside its final name.
+QString buildPrefix() {
+    return QString::fromLatin1(Database::kFileName) + QStringLiteral(".new-");
+}
+
+void removeBuild(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// A program still building holds the write lock of its build file for the whole build.
+bool buildInProgress(const QString& path) {
+    sqlite3* h = nullptr;
+    bool busy = false;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        if (rc == SQLITE_OK) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(h);
+    return busy;
+}
+
+// Build files left by a create that was killed; never a database, so they go.
+void removeAbandonedBuilds(const QString& folder) {
+    const QDir dir(folder);
+    const QString journal = QStringLiteral("-journal");
+    const QStringList names = dir.entryList({buildPrefix() + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        if (!name.endsWith(journal) && !buildInProgress(dir.filePath(name))) removeBuild(dir.filePath(name));
+    for (const QString& name : names)
+        if (name.endsWith(journal) && !QFileInfo::exists(dir.filePath(name.chopped(journal.size()))))
+            QFile::remove(dir.filePath(name));
+}
+
+// The rows every new database starts with (as addInitialRows).
+void insertInitialRows(sqlite3* h, const QString& ownerName, const QString& adminPassword) {
+    sql::Stmt a(h, QStringLiteral("INSERT INTO beallit (vanbelep) VALUES ('N')"));
+    a.run();
+    sql::Stmt b(h, QStringLiteral("INSERT INTO tulajdonos (tulajdonos) VALUES (?)"));
+    b.bindText(1, ownerName);
+    b.run();
+    sql::Stmt c(
+        h, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
+                          "torzsszerkeszt) VALUES ('rendszergazda', 'Rendszergazda', ?, 'I', 'I')"));
+    c.bindText(1, adminPassword);
+    c.run();
+}
+
+// Writes a file's (or, with O_DIRECTORY, a folder's) data through to the disk.
+bool syncToDisk(const QString& path, int flags = 0) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Gives `from` the name `to` in one step, never replacing an existing `to` (errno EEXIST).
+bool renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    // File systems without it (NFS): a hard link refuses an existing name just as atomically.
+    if (::link(src.constData(), dst.constData()) == 0) {
+        ::unlink(src.constData());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // No hard links either (some network shares): only a narrow window between test and rename.
+    if (QFileInfo::exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(src.constData(), dst.constData()) == 0;
 }
 
 } // namespace
@@ -188,49 +272,68 @@ bool Database::exists(const QString& folder) {
     return !folder.isEmpty() && QFileInfo(dbFile(folder)).isFile();
 }
 
-void Database::create(const QString& folder) {
+void Database::create(const QString& folder, const std::optional<QString>& initialOwner) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw DbError(QStringLiteral("Nem létező adatbázis mappa: %1").arg(folder));
     const QString file = dbFile(folder);
-    if (QFileInfo::exists(file))
-        throw DbError(QStringLiteral("A mappában már van adatbázis: %1").arg(folder));
+    const QString exists = QStringLiteral("A mappában már van adatbázis: %1").arg(folder);
+    if (QFileInfo::exists(file)) throw DbError(exists);
+    auto failed = [&](const QString& why) {
+        return DbError(QStringLiteral("Az adatbázis nem hozható létre: %1\n%2").arg(file, why));
+    };
+    // Slow on purpose: hashed before any file or lock exists.
+    const QString adminPassword = initialOwner ? JelszoHash(QStringLiteral("kelvoru")) : QString();
+    removeAbandonedBuilds(folder);
+
+    // Built whole under a name no program opens, then renamed: a create killed half way
+    // leaves no velmora.db, only a build file the next create removes.
+    const QString build = QDir(folder).filePath(
+        buildPrefix() + QStringLiteral("%1-%2")
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     sqlite3* h = nullptr;
     const int rc =
-        sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(build.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(h);
-        throw DbError(QStringLiteral("Az adatbázis nem hozható létre: %1\n%2").arg(file, msg));
+        removeBuild(build);
+        throw failed(msg);
     }
     try {
         configure(h);
+        // One transaction: its lock tells a concurrent create that this build is alive.
         sql::exec(h, QStringLiteral("BEGIN IMMEDIATE"));
         for (const TableDef& t : schema())
             for (const QString& s : createStatements(t))
                 sql::exec(h, s);
         sql::exec(h, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+        if (initialOwner) insertInitialRows(h, *initialOwner, adminPassword);
         sql::exec(h, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_close(h);
-        QFile::remove(file); // a half-made database is worse than none
+        removeBuild(build);
         throw;
     }
-    sqlite3_close(h);
+    sqlite3_close(h); // every statement is finalised
+    if (!syncToDisk(build)) {
+        const int err = errno;
+        removeBuild(build);
+        throw failed(qt_error_string(err));
+    }
+    if (!renameNoReplace(build, file)) {
+        const int err = errno;
+        removeBuild(build);
+        if (err == EEXIST) throw DbError(exists); // another program was quicker
+        throw failed(qt_error_string(err));
+    }
+    syncToDisk(folder, O_DIRECTORY); // the new name itself; some network shares cannot, and need not
 }
 
 void Database::addInitialRows(const QString& ownerName) {
     const QString adminPassword = JelszoHash(QStringLiteral("kelvoru")); // slow: outside the lock
     Transaction tx(*this);
-    sql::Stmt a(d->h, QStringLiteral("INSERT INTO beallit (vanbelep) VALUES ('N')"));
-    a.run();
-    sql::Stmt b(d->h, QStringLiteral("INSERT INTO tulajdonos (tulajdonos) VALUES (?)"));
-    b.bindText(1, ownerName);
-    b.run();
-    sql::Stmt c(
-        d->h, QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
-                             "torzsszerkeszt) VALUES ('rendszergazda', 'Rendszergazda', ?, 'I', 'I')"));
-    c.bindText(1, adminPassword);
-    c.run();
+    insertInitialRows(d->h, ownerName, adminPassword);
     tx.commit();
     for (const char* t : {"beallit", "tulajdonos", "felhasznalo"})
         noteChange(QString::fromLatin1(t));

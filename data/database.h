@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -34,9 +35,11 @@ public:
 
     // True when `folder` holds a database file.
     static bool exists(const QString& folder);
-    // Creates a new, empty database (all tables and indexes, no rows) in an existing
-    // folder. Fails when the folder is missing or already holds a database.
-    static void create(const QString& folder);
+    // Creates a new database (all tables and indexes) in an existing folder; with an owner
+    // (an empty name too) it also holds the rows of addInitialRows. All or nothing: it is
+    // built under a temporary name and renamed into place when complete. Fails when the
+    // folder is missing or already holds a database.
+    static void create(const QString& folder, const std::optional<QString>& initialOwner = std::nullopt);
     // Adds the rows every new database starts with: beallit (vanbelep "N"), an owner
     // row and the administrator user.
     void addInitialRows(const QString& ownerName);

@@ -133,16 +133,30 @@ private:
         for (bool g : groups)
             if (!g) error(); // "a=1 and b=2": operands of and/or stand in parentheses
         grouped = true;      // a checked combination is no bare term
-        return QLatin1Char('(') + parts.join(op) + QLatin1Char(')');
+        return QLatin1Char('(') + balanced(parts, 0, parts.size(), op) + QLatin1Char(')');
+    }
+
+    // SQLite nests "a OR b OR c ..." one level per operator and refuses a tree deeper than
+    // 1000; long chains are split in halves so the depth grows with the logarithm.
+    static QString balanced(const QStringList& parts, qsizetype from, qsizetype to, const QString& op) {
+        constexpr qsizetype kFlat = 16;
+        if (to - from <= kFlat) return parts.mid(from, to - from).join(op);
+        const qsizetype mid = from + (to - from) / 2;
+        return QLatin1Char('(') + balanced(parts, from, mid, op) + QLatin1Char(')') + op + QLatin1Char('(') +
+               balanced(parts, mid, to, op) + QLatin1Char(')');
     }
 
     QString parseOperand(bool& grouped) {
         if (tok_.kind == Tok::LParen) {
+            // Each bracket is one level of recursion here: a hostile text must not exhaust the stack.
+            if (++depth_ > kMaxDepth)
+                throw DbError(QStringLiteral("Hibás szűrőfeltétel: túl mély zárójelezés"));
             advance();
             bool inner = false;
             const QString s = parseOr(inner);
             if (tok_.kind != Tok::RParen) error();
             advance();
+            --depth_;
             grouped = true;
             return s;
         }
@@ -218,9 +232,13 @@ private:
         return c + QStringLiteral(" = ") + bind(text) + (ci_ ? QStringLiteral(" COLLATE HU") : QString());
     }
 
+    // Far beyond any filter the windows build.
+    static constexpr int kMaxDepth = 64;
+
     const QString src_;
     const FilterResolver& resolve_;
     const bool ci_;
+    int depth_ = 0;
     qsizetype pos_ = 0;
     Token tok_;
     QVariantList binds_;

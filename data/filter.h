@@ -13,7 +13,8 @@
 // field names are matched in any case. A text ending in one "*" is a prefix match; any other
 // "*", "%" or "_" is an ordinary character. An empty text matches an empty field.
 // On a case-insensitive cursor text comparisons ignore letter case (Hungarian rules).
-// Anything else is a DbError "Hibás szűrőfeltétel: <text>".
+// Anything else is a DbError "Hibás szűrőfeltétel: <text>"; brackets nested deeper than 64
+// are refused as "Hibás szűrőfeltétel: túl mély zárójelezés".
 
 #include "schema.h"
 

@@ -4,44 +4,432 @@
 #include "database.h"
 #include "sqlite_util.h"
 #include "table.h"
+#include "values.h"
 
 #include <QDate>
 #include <QPointer>
-#include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace data {
 
 namespace {
 
-using Row = QVector<QVariant>;
-
-// The statement as SQLite takes it: blanks and one closing ";" trimmed, and the old
-// fixed-width CHAR(n) column of ALTER TABLE ... ADD given the width check our tables use.
-QString prepareText(const QString& text) {
-    QString s = text.trimmed();
-    while (s.endsWith(QLatin1Char(';'))) {
-        s.chop(1);
-        s = s.trimmed();
+// An identifier as written ("Masik", [Masik], `Masik` or Masik) without its quotes.
+QString bareName(const QString& written) {
+    if (written.size() >= 2) {
+        const QChar a = written.front(), z = written.back();
+        if ((a == '"' && z == '"') || (a == '[' && z == ']') || (a == '`' && z == '`')) {
+            QString inner = written.mid(1, written.size() - 2);
+            if (a != '[') inner.replace(QString(2, a), QString(a));
+            return inner;
+        }
     }
-    static const QRegularExpression addChar(
-        QStringLiteral("^(\\s*ALTER\\s+TABLE\\s+\\S+\\s+ADD\\s+)(?:COLUMN\\s+)?(\\w+)\\s+(?:VAR)?CHAR\\s*\\("
-                       "\\s*(\\d+)\\s*\\)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = addChar.match(s);
-    if (m.hasMatch())
-        s = QStringLiteral("%1COLUMN %2 TEXT CHECK(length(%2) <= %3)")
-                .arg(m.captured(1), m.captured(2), m.captured(3));
-    return s;
+    return written;
 }
 
-// A closing "ORDER BY a, b DESC" of plain field names: text fields sort in the Hungarian
-// alphabet, as every list of the program does. Any other ORDER BY is left as written.
+using Row = QVector<QVariant>;
+
+// ---- Statement text as tokens -------------------------------------------------------------
+//
+// Shapes are recognised from tokens, never from the raw text: a literal, a quoted name or a
+// comment holding "ORDER BY" or "JOIN" must not change what the statement means.
+
+enum class Tok { Word, Name, String, Number, Param, Punct };
+
+struct SqlToken {
+    Tok kind;
+    int start; // offsets into the statement text
+    int end;
+    int depth; // bracket nesting; 0 is the statement's own level
+};
+
+bool isSqlSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
+}
+
+// SQLite takes every non-ASCII character as part of a name.
+bool isWordStart(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u > 0x7f;
+}
+
+bool isWordChar(QChar c) {
+    const char16_t u = c.unicode();
+    return isWordStart(c) || (u >= '0' && u <= '9') || u == '$';
+}
+
+bool isDigit(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+std::vector<SqlToken> tokenize(const QString& s) {
+    std::vector<SqlToken> out;
+    const int n = int(s.size());
+    int depth = 0;
+    int i = 0;
+    // Runs to the closing `close`; a doubled one stands for itself. Unterminated: to the end.
+    auto quoted = [&](int from, QChar close, bool doubles) {
+        int j = from + 1;
+        while (j < n) {
+            if (s.at(j) == close) {
+                if (doubles && j + 1 < n && s.at(j + 1) == close) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    };
+    while (i < n) {
+        const QChar c = s.at(i);
+        const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
+        if (isSqlSpace(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '-' && next == '-') {
+            while (i < n && s.at(i) != '\n')
+                ++i;
+            continue;
+        }
+        if (c == '/' && next == '*') {
+            const int close = int(s.indexOf(QStringLiteral("*/"), i + 2));
+            i = close < 0 ? n : close + 2;
+            continue;
+        }
+        SqlToken t{Tok::Punct, i, i + 1, depth};
+        if (c == '\'') {
+            t = {Tok::String, i, quoted(i, c, true), depth};
+        } else if (c == '"' || c == '`') {
+            t = {Tok::Name, i, quoted(i, c, true), depth};
+        } else if (c == '[') {
+            t = {Tok::Name, i, quoted(i, QLatin1Char(']'), false), depth};
+        } else if ((c == 'x' || c == 'X') && next == '\'') {
+            t = {Tok::String, i, quoted(i + 1, next, true), depth}; // blob literal
+        } else if (isDigit(c) || (c == '.' && isDigit(next))) {
+            int j = i;
+            while (j < n &&
+                   (isWordChar(s.at(j)) || s.at(j) == '.' ||
+                    ((s.at(j) == '+' || s.at(j) == '-') && (s.at(j - 1) == 'e' || s.at(j - 1) == 'E'))))
+                ++j;
+            t = {Tok::Number, i, j, depth};
+        } else if (isWordStart(c)) {
+            int j = i;
+            while (j < n && isWordChar(s.at(j)))
+                ++j;
+            t = {Tok::Word, i, j, depth};
+        } else if (c == '?' || ((c == ':' || c == '@' || c == '$') && i + 1 < n && isWordChar(next))) {
+            int j = i + 1;
+            while (j < n && isWordChar(s.at(j)))
+                ++j;
+            t = {Tok::Param, i, j, depth};
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            t.depth = --depth;
+        }
+        out.push_back(t);
+        i = t.end;
+    }
+    return out;
+}
+
+// One statement: the text up to its last token (closing ";" and trailing comments cut) and
+// its tokens.
+struct Statement {
+    QString text;
+    std::vector<SqlToken> toks;
+
+    explicit Statement(const QString& sql) : text(sql), toks(tokenize(sql)) {
+        while (!toks.empty() && isPunct(int(toks.size()) - 1, ';'))
+            toks.pop_back();
+        text = toks.empty() ? QString() : sql.left(toks.back().end);
+    }
+
+    int size() const { return int(toks.size()); }
+    const SqlToken& tok(int i) const { return toks[size_t(i)]; }
+    QStringView view(int i) const { return QStringView(text).mid(tok(i).start, tok(i).end - tok(i).start); }
+    int depth(int i) const { return tok(i).depth; }
+    bool isPunct(int i, char c) const {
+        return i >= 0 && i < size() && tok(i).kind == Tok::Punct && text.at(tok(i).start) == QLatin1Char(c);
+    }
+    bool isWord(int i, const char* word) const {
+        return i >= 0 && i < size() && tok(i).kind == Tok::Word &&
+               view(i).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool isName(int i) const {
+        return i >= 0 && i < size() && (tok(i).kind == Tok::Word || tok(i).kind == Tok::Name);
+    }
+    // The name a word or quoted name stands for.
+    QString name(int i) const {
+        const QStringView v = view(i);
+        if (tok(i).kind == Tok::Word) return v.toString();
+        const QChar q = v.front();
+        QString inner = v.mid(1, v.size() >= 2 ? v.size() - 2 : 0).toString();
+        if (q != '[') inner.replace(QString(2, q), QString(q));
+        return inner;
+    }
+};
+
+// Insertions and replacements at token positions; everything else keeps its original text.
+struct Edit {
+    int pos;
+    int len;
+    QString with;
+};
+
+QString applyEdits(const QString& text, int from, int to, std::vector<Edit> edits) {
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.pos < b.pos; });
+    QString out;
+    int at = from;
+    for (const Edit& e : edits) {
+        if (e.pos < from || e.pos > to) continue;
+        out += QStringView(text).mid(at, e.pos - at);
+        out += e.with;
+        at = e.pos + e.len;
+    }
+    out += QStringView(text).mid(at, to - at);
+    return out;
+}
+
+// The old fixed-width column of "ALTER TABLE t ADD [COLUMN] name [VAR]CHAR(n)" becomes a text
+// column with the width check our tables use.
+void alterCharEdits(const Statement& st, std::vector<Edit>& edits) {
+    if (!st.isWord(0, "ALTER") || !st.isWord(1, "TABLE") || !st.isName(2)) return;
+    int i = 3;
+    if (st.isPunct(i, '.') && st.isName(i + 1)) i += 2;
+    if (!st.isWord(i++, "ADD")) return;
+    const bool column = st.isWord(i, "COLUMN");
+    if (column) ++i;
+    const int name = i;
+    const int type = i + 1;
+    if (!st.isName(name) || !(st.isWord(type, "CHAR") || st.isWord(type, "VARCHAR")) ||
+        !st.isPunct(type + 1, '(') || type + 4 != st.size() || !st.isPunct(type + 3, ')'))
+        return;
+    bool ok = false;
+    const int width = st.view(type + 2).toInt(&ok);
+    if (!ok || width <= 0) return;
+    const auto& first = st.tok(type);
+    const auto& last = st.tok(type + 3);
+    if (!column) edits.push_back({st.tok(name).start, 0, QStringLiteral("COLUMN ")});
+    edits.push_back(
+        {first.start, last.end - first.start,
+         QStringLiteral("TEXT") + values::textCheckSql(bareName(st.view(name).toString()), width)});
+}
+
+// A column named by a statement: "field", "table.field" (table may be an alias).
+struct ColumnRef {
+    QString table;
+    QString field;
+    int last = -1; // its last token
+};
+
+std::optional<ColumnRef> columnRefAt(const Statement& st, int i) {
+    if (!st.isName(i)) return std::nullopt;
+    if (st.isPunct(i + 1, '.') && st.isName(i + 2)) {
+        if (st.isPunct(i + 3, '.') && st.isName(i + 4))
+            return ColumnRef{st.name(i + 2), st.name(i + 4), i + 4};
+        return ColumnRef{st.name(i), st.name(i + 2), i + 2};
+    }
+    return ColumnRef{QString(), st.name(i), i};
+}
+
+bool isTextField(const FieldDef* f) {
+    return f && (f->type == FieldType::Text || f->type == FieldType::Memo);
+}
+
+// What a plain SELECT names at its own level: where its clauses start, which tables (and
+// aliases) its FROM reads, and which result names stand for a plain column.
+struct SelectShape {
+    bool valid = false;
+    int from = -1;
+    int fromEnd = -1;
+    int where = -1;
+    int order = -1; // the ORDER of "ORDER BY"
+    int orderEnd = -1;
+    QHash<QString, const TableDef*> tables;               // lower-case name or alias; null: not ours
+    QHash<QString, std::optional<ColumnRef>> resultNames; // lower-case alias; empty: an expression
+
+    // The field a column reference reads, when it is one of our tables'.
+    const FieldDef* field(const ColumnRef& ref) const {
+        if (!ref.table.isEmpty()) {
+            const TableDef* t = tables.value(ref.table.toLower());
+            return t ? t->field(ref.field) : nullptr;
+        }
+        const FieldDef* found = nullptr;
+        for (const TableDef* t : tables) {
+            const FieldDef* f = t ? t->field(ref.field) : nullptr;
+            if (f && found && found->type != f->type) return nullptr; // ambiguous: left to SQLite
+            if (f) found = f;
+        }
+        return found;
+    }
+};
+
+// Words that end a table source of FROM rather than name its alias.
+bool endsTableSource(const Statement& st, int i) {
+    for (const char* w : {"ON", "USING", "LEFT", "RIGHT", "FULL", "INNER", "OUTER", "CROSS", "NATURAL",
+                          "JOIN", "INDEXED", "NOT", "WHERE", "GROUP", "HAVING", "WINDOW", "ORDER", "LIMIT"})
+        if (st.isWord(i, w)) return true;
+    return st.isPunct(i, ',') || st.isPunct(i, '(') || st.isPunct(i, ')');
+}
+
+void readFrom(const Statement& st, SelectShape& shape) {
+    int i = shape.from + 1;
+    while (i < shape.fromEnd) {
+        const TableDef* table = nullptr;
+        QString name;
+        if (st.isPunct(i, '(')) { // subquery or bracketed join
+            const int d = st.depth(i);
+            ++i;
+            while (i < shape.fromEnd && !(st.isPunct(i, ')') && st.depth(i) == d))
+                ++i;
+            ++i;
+        } else if (st.isName(i)) {
+            name = st.name(i);
+            ++i;
+            if (st.isPunct(i, '.') && st.isName(i + 1)) {
+                // "doksi.DB" is the table's file name; otherwise schema.table
+                const QString second = st.name(i + 1);
+                if (second.compare(QLatin1String("DB"), Qt::CaseInsensitive) != 0) name = second;
+                i += 2;
+            }
+            table = findTable(name);
+            shape.tables.insert(name.toLower(), table);
+        }
+        if (st.isWord(i, "AS")) ++i;
+        if (i < shape.fromEnd && st.isName(i) && !endsTableSource(st, i)) {
+            shape.tables.insert(st.name(i).toLower(), table);
+            ++i;
+        }
+        // On to the next source: after "," or JOIN at this level.
+        while (i < shape.fromEnd && !(st.depth(i) == 0 && (st.isPunct(i, ',') || st.isWord(i, "JOIN"))))
+            ++i;
+        ++i;
+    }
+}
+
+void readResultNames(const Statement& st, SelectShape& shape) {
+    int i = 1;
+    if (st.isWord(i, "DISTINCT") || st.isWord(i, "ALL")) ++i;
+    const int end = shape.from >= 0 ? shape.from : st.size();
+    while (i < end) {
+        int j = i;
+        while (j < end && !(st.depth(j) == 0 && st.isPunct(j, ',')))
+            ++j;
+        // [i, j) is one result column: "expr AS alias", or "column alias".
+        const int last = j - 1;
+        if (last > i && st.isName(last) && st.depth(last) == 0) {
+            const std::optional<ColumnRef> ref = columnRefAt(st, i);
+            const bool plain = ref && ref->last + 1 == last;
+            if (st.isWord(last - 1, "AS") && st.depth(last - 1) == 0) {
+                const bool plainBeforeAs = ref && ref->last + 2 == last;
+                shape.resultNames.insert(st.name(last).toLower(),
+                                         plainBeforeAs ? ref : std::optional<ColumnRef>());
+            } else if (plain) {
+                shape.resultNames.insert(st.name(last).toLower(), ref);
+            }
+        }
+        i = j + 1;
+    }
+}
+
+// The clauses of a plain SELECT at its own level; not valid for anything else (compound
+// selects included, whose ORDER BY speaks of the combined result).
+SelectShape selectShape(const Statement& st) {
+    SelectShape shape;
+    if (!st.isWord(0, "SELECT")) return shape;
+    for (int i = 1; i < st.size(); ++i) {
+        if (st.depth(i) != 0) continue;
+        if (st.isWord(i, "UNION") || st.isWord(i, "INTERSECT") || st.isWord(i, "EXCEPT")) return shape;
+        if (shape.from < 0 && st.isWord(i, "FROM")) {
+            shape.from = i;
+        } else if (shape.from >= 0 && shape.where < 0 && shape.order < 0 && st.isWord(i, "WHERE")) {
+            shape.where = i;
+        } else if (shape.order < 0 && st.isWord(i, "ORDER") && st.isWord(i + 1, "BY")) {
+            shape.order = i;
+        } else if (shape.orderEnd < 0 && st.isWord(i, "LIMIT")) {
+            shape.orderEnd = i;
+        }
+        const bool clause = st.isWord(i, "WHERE") || st.isWord(i, "GROUP") || st.isWord(i, "HAVING") ||
+                            st.isWord(i, "WINDOW") || st.isWord(i, "ORDER") || st.isWord(i, "LIMIT");
+        if (shape.from >= 0 && shape.fromEnd < 0 && clause) shape.fromEnd = i;
+    }
+    if (shape.orderEnd < 0) shape.orderEnd = st.size();
+    if (shape.from >= 0 && shape.fromEnd < 0) shape.fromEnd = st.size();
+    if (shape.from >= 0) readFrom(st, shape);
+    readResultNames(st, shape);
+    shape.valid = true;
+    return shape;
+}
+
+// One ORDER BY term that is a plain field of ours: what the one-table path sorts by itself.
 struct OrderTerm {
     int field;
     bool desc;
 };
+
+struct OrderBy {
+    std::vector<Edit> edits;      // " COLLATE HU" after each text column of ours
+    std::vector<OrderTerm> terms; // every term a plain field of `table`; empty otherwise
+};
+
+// Text columns of an ORDER BY sort in the Hungarian alphabet, as every list of the program
+// does. A term with its own COLLATE, or any expression, is left as written.
+OrderBy orderBy(const Statement& st, const SelectShape& shape, const TableDef* table) {
+    OrderBy out;
+    if (!shape.valid || shape.order < 0) return out;
+    bool plain = table && shape.orderEnd == st.size();
+    int i = shape.order + 2;
+    while (i < shape.orderEnd) {
+        int j = i;
+        while (j < shape.orderEnd && !(st.depth(j) == 0 && st.isPunct(j, ',')))
+            ++j;
+        // [i, j) is one term: column [COLLATE x] [ASC|DESC] [NULLS FIRST|LAST], or an expression.
+        const std::optional<ColumnRef> ref = columnRefAt(st, i);
+        const int after = ref ? ref->last + 1 : j;
+        const bool sortWord =
+            after == j || st.isWord(after, "ASC") || st.isWord(after, "DESC") || st.isWord(after, "NULLS");
+        if (!ref || !sortWord) {
+            plain = false;
+            i = j + 1;
+            continue;
+        }
+        const FieldDef* f = nullptr;
+        const auto alias = ref->table.isEmpty() ? shape.resultNames.constFind(ref->field.toLower())
+                                                : shape.resultNames.constEnd();
+        if (alias != shape.resultNames.constEnd()) {
+            if (alias.value()) f = shape.field(*alias.value());
+            plain = false;
+        } else {
+            f = shape.field(*ref);
+        }
+        if (isTextField(f)) out.edits.push_back({st.tok(ref->last).end, 0, QStringLiteral(" COLLATE HU")});
+        // On the one-table path every source is `table`, so a field found is one of its own.
+        const int fieldIndex = table && f ? table->fieldIndex(f->name) : -1;
+        if (fieldIndex < 0 || !(after == j || (after + 1 == j && !st.isWord(after, "NULLS"))))
+            plain = false;
+        else
+            out.terms.push_back({fieldIndex, st.isWord(after, "DESC")});
+        i = j + 1;
+    }
+    if (!plain) out.terms.clear();
+    return out;
+}
+
+// The statement as SQLite runs it.
+QString runnableText(const Statement& st) {
+    std::vector<Edit> edits;
+    alterCharEdits(st, edits);
+    const OrderBy order = orderBy(st, selectShape(st), nullptr);
+    edits.insert(edits.end(), order.edits.begin(), order.edits.end());
+    return applyEdits(st.text, 0, int(st.text.size()), edits);
+}
 
 struct OneTable {
     const TableDef* table = nullptr;
@@ -51,53 +439,28 @@ struct OneTable {
     bool filters = false;         // the statement has a WHERE
 };
 
-void parseOrder(OneTable& one, const QString& rest) {
-    static const QRegularExpression orderBy(QStringLiteral("^(.*)\\b(ORDER\\s+BY\\s+)(.+)$"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression term(
-        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(\\s(ASC|DESC))?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    one.head = rest;
-    const QRegularExpressionMatch m = orderBy.match(rest);
-    if (!m.hasMatch()) return;
-    one.head = m.captured(1);
-    one.order = QLatin1Char(' ') + m.captured(2) + m.captured(3);
-    QStringList sqlTerms;
-    std::vector<OrderTerm> terms;
-    for (const QString& part : m.captured(3).split(QLatin1Char(','))) {
-        const QRegularExpressionMatch tm = term.match(part);
-        const int f = tm.hasMatch() ? one.table->fieldIndex(tm.captured(1)) : -1;
-        if (f < 0) return; // not plain: SQLite sorts it as written
-        const FieldType type = one.table->fields[f].type;
-        QString out = tm.captured(1);
-        if (type == FieldType::Text || type == FieldType::Memo) out += QStringLiteral(" COLLATE HU");
-        if (!tm.captured(3).isEmpty()) out += QLatin1Char(' ') + tm.captured(3);
-        sqlTerms << out;
-        terms.push_back({f, tm.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
-    }
-    one.order = QLatin1Char(' ') + m.captured(2) + sqlTerms.join(QStringLiteral(", "));
-    one.terms = std::move(terms);
-}
-
-// "SELECT * FROM <table> <rest>" over one table of ours; no table when it is anything else.
-OneTable oneTable(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral("^SELECT\\s+\\*\\s+FROM\\s+([A-Za-z_][A-Za-z0-9_]*)(\\.DB)?(\\s.*)?$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression join(QStringLiteral("\\bJOIN\\b|^\\s*,"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression where(QStringLiteral("\\bWHERE\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
+// "SELECT * FROM <table> [[AS] alias] ..." over one table of ours; no table when it is
+// anything else (a join, a list of tables, a subquery, a compound select).
+OneTable oneTable(const Statement& st) {
     OneTable one;
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return one;
-    const QString rest = m.captured(3);
-    if (join.match(rest).hasMatch()) return one;
-    one.table = findTable(m.captured(1));
-    if (!one.table) return one;
-    parseOrder(one, rest);
-    one.filters = where.match(one.head).hasMatch();
+    const SelectShape shape = selectShape(st);
+    if (!shape.valid || shape.from != 2 || !st.isPunct(1, '*') || !st.isName(3)) return one;
+    int i = 4;
+    if (st.isPunct(i, '.') && st.isWord(i + 1, "DB")) i += 2;
+    const int tableEnd = st.tok(i - 1).end;
+    if (st.isWord(i, "AS")) ++i;
+    if (i < shape.fromEnd && st.isName(i) && !endsTableSource(st, i)) ++i;
+    if (i != shape.fromEnd) return one;
+    const TableDef* table = findTable(st.name(3));
+    if (!table) return one;
+    const OrderBy order = orderBy(st, shape, table);
+    const int orderStart = shape.order >= 0 ? st.tok(shape.order).start : int(st.text.size());
+    one.table = table;
+    one.head = st.text.mid(tableEnd, orderStart - tableEnd);
+    if (shape.order >= 0)
+        one.order = QLatin1Char(' ') + applyEdits(st.text, orderStart, int(st.text.size()), order.edits);
+    one.terms = order.terms;
+    one.filters = shape.where >= 0;
     return one;
 }
 
@@ -178,9 +541,8 @@ struct Query::Impl {
         return p;
     }
 
-    void prepare(sql::Stmt& st) {
-        const QString text = prepareText(sql);
-        if (text.isEmpty()) throw DbError(QStringLiteral("Üres SQL utasítás."));
+    void prepare(sql::Stmt& st, const QString& text) {
+        if (text.trimmed().isEmpty()) throw DbError(QStringLiteral("Üres SQL utasítás."));
         QByteArray tail;
         st.prepare(h(), text.toUtf8(), &tail);
         if (!st.isValid()) throw DbError(QStringLiteral("Üres SQL utasítás."));
@@ -249,7 +611,7 @@ void Query::setFilterCaseInsensitive(bool on) {
 }
 
 bool Query::openPaged() {
-    const OneTable one = oneTable(prepareText(d->sql));
+    const OneTable one = oneTable(Statement(d->sql));
     if (!one.table || !hasOurLayout(d->h(), *one.table)) return false;
     const QString from = QStringLiteral("FROM %1").arg(sql::quoteId(one.table->name)) + one.head;
     // A filtered, ordered selection is sorted here by collation keys: SQLite would compare
@@ -264,15 +626,7 @@ bool Query::openPaged() {
         idSql = QStringLiteral("SELECT rowid, %1 ").arg(cols.join(QStringLiteral(", "))) + from;
     }
     sql::Stmt st;
-    const QString full = d->sql;
-    d->sql = idSql;
-    try {
-        d->prepare(st);
-    } catch (...) {
-        d->sql = full;
-        throw;
-    }
-    d->sql = full;
+    d->prepare(st, idSql);
     std::vector<qint64> ids;
     if (sortHere) {
         std::vector<std::pair<QByteArray, qint64>> keyed;
@@ -312,7 +666,7 @@ void Query::open() {
     if (d->filtered)
         throw DbError(QStringLiteral("Szűrni csak egy tábla teljes sorait lehet (SELECT * FROM tábla)."));
     sql::Stmt st;
-    d->prepare(st);
+    d->prepare(st, runnableText(Statement(d->sql)));
     const int n = st.columnCount();
     if (n == 0) throw DbError(QStringLiteral("Az utasítás nem ad vissza sorokat."));
     QVector<FieldDef> fields;
@@ -391,7 +745,7 @@ bool Query::isOpen() const {
 int Query::execute() {
     close();
     sql::Stmt st;
-    d->prepare(st);
+    d->prepare(st, runnableText(Statement(d->sql)));
     sqlite3* h = d->h();
     const int before = sqlite3_total_changes(h);
     st.run();

@@ -1,8 +1,24 @@
 #include "sqlite_util.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace data::sql {
+
+namespace {
+
+// The engine's own text, in Hungarian where a user can provoke it with ordinary input (a long
+// filter, a generated statement); other texts stay as the engine wrote them.
+QString engineText(const QString& text) {
+    static const QRegularExpression tooDeep(
+        QStringLiteral("^Expression tree is too large \\(maximum depth (\\d+)\\)$"));
+    const QRegularExpressionMatch m = tooDeep.match(text);
+    if (m.hasMatch())
+        return QStringLiteral("A kifejezés túl bonyolult (legfeljebb %1 mélység).").arg(m.captured(1));
+    return text;
+}
+
+} // namespace
 
 QString lockedMessage() {
     return QStringLiteral("Az adatbázist egy másik program zárolja, próbálja újra később.");
@@ -18,7 +34,7 @@ void fail(sqlite3* db, int rc, const QString& prefix) {
     if (primary == SQLITE_BUSY)
         text = lockedMessage();
     else if (db)
-        text = QString::fromUtf8(sqlite3_errmsg(db));
+        text = engineText(QString::fromUtf8(sqlite3_errmsg(db)));
     else
         text = QString::fromUtf8(sqlite3_errstr(rc));
     throw DbError(prefix.isEmpty() ? text : prefix + text);
@@ -140,7 +156,7 @@ bool Stmt::step() {
         return false;
     }
     // The error text belongs to the connection; read it before the reset clears it.
-    const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+    const QString text = engineText(QString::fromUtf8(sqlite3_errmsg(db_)));
     sqlite3_reset(stmt_);
     if ((rc & 0xff) == SQLITE_BUSY) throw DbError(lockedMessage());
     throw DbError(text);

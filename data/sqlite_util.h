@@ -15,7 +15,7 @@ namespace data::sql {
 QString lockedMessage();
 
 // Throws the DbError that belongs to `rc` on `db`: the lock message for a busy or locked
-// database, the engine's own text otherwise.
+// database, the engine's own text otherwise (a too deep expression told in Hungarian).
 [[noreturn]] void fail(sqlite3* db, int rc);
 [[noreturn]] void fail(sqlite3* db, int rc, const QString& prefix);
 

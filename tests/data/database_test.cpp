@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -125,6 +126,61 @@ TEST(DatabaseFolder, InitialRowsGiveSettingsOwnerAndAdministrator) {
               QStringList({QString::fromUtf8("Próba Kft.")}));
     EXPECT_EQ(count(db, "SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I'"), 1);
     EXPECT_EQ(count(db, "SELECT count(*) FROM doksi"), 0);
+}
+
+// A new database is built whole under another name and renamed into place: the folder never
+// holds a velmora.db without its tables or its first rows.
+TEST(DatabaseCreate, LeavesExactlyTheDatabaseWithItsInitialRows) {
+    testing_support::TempFolder dir;
+    QDir folder(dir.path());
+    // What a killed create leaves behind: a build file, its journal, a journal alone.
+    for (const char* name : {"velmora.db.new-123-0badf00d", "velmora.db.new-123-0badf00d-journal",
+                             "velmora.db.new-77-12345678-journal"}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a database");
+    }
+    EXPECT_FALSE(Database::exists(dir.path()));
+    Database none;
+    EXPECT_THROW(none.open(dir.path()), DbError);
+
+    Database::create(dir.path(), QString::fromUtf8("Próba Kft."));
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList({Database::kFileName}));
+    Database db;
+    db.open(dir.path());
+    EXPECT_EQ(db.tableNames().size(), data::schema().size());
+    EXPECT_EQ(count(db, "PRAGMA user_version"), data::kSchemaVersion);
+    EXPECT_EQ(dbtest::column(db, "SELECT vanbelep FROM beallit"), QStringList({"N"}));
+    EXPECT_EQ(dbtest::column(db, "SELECT tulajdonos FROM tulajdonos"),
+              QStringList({QString::fromUtf8("Próba Kft.")}));
+    EXPECT_EQ(dbtest::column(db, "SELECT felhasznalo FROM felhasznalo WHERE rendszergazda = 'I'"),
+              QStringList({"rendszergazda"}));
+    EXPECT_EQ(dbtest::scalar(db, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+}
+
+TEST(DatabaseCreate, AFailureLeavesNothingBehind) {
+    testing_support::TempFolder dir;
+    // The owner row is refused (wider than its field) after every table was made.
+    EXPECT_THROW(Database::create(dir.path(), QString(101, QLatin1Char('x'))), DbError);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(Database::exists(dir.path()));
+    // Nothing is in the way of the next attempt.
+    Database::create(dir.path(), QString());
+    EXPECT_TRUE(Database::exists(dir.path()));
+}
+
+// Another program's create that is still at work holds its build file's write lock.
+TEST(DatabaseCreate, LeavesABuildInProgressAlone) {
+    testing_support::TempFolder dir;
+    const QString busy = dir.sub("velmora.db.new-99-00c0ffee");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(busy.toUtf8().constData(), &other), SQLITE_OK);
+    run(other, "CREATE TABLE t (x); BEGIN IMMEDIATE; INSERT INTO t VALUES (1)");
+    Database::create(dir.path());
+    EXPECT_TRUE(QFile::exists(busy));
+    EXPECT_TRUE(Database::exists(dir.path()));
+    run(other, "COMMIT");
+    sqlite3_close(other);
 }
 
 // Values a field cannot hold are refused by the storage itself, so free SQL cannot store them.

@@ -211,6 +211,43 @@ TEST_F(FilterTranslation, RefusesTextOutsideTheGrammarNamingIt) {
     }
 }
 
+// Each bracket is a level of the parser: far beyond what a window builds, the text is
+// refused rather than followed until the stack runs out.
+TEST_F(FilterTranslation, RefusesBracketsNestedTooDeep) {
+    auto nested = [](int depth, bool closed) {
+        return QString(depth, '(') + QStringLiteral("doksi=5") + (closed ? QString(depth, ')') : QString());
+    };
+    EXPECT_EQ(select(nested(64, true), false), ids({"Y-5"}));
+    for (const QString& deep : {nested(65, true), nested(100000, true), nested(100000, false)}) {
+        try {
+            data::translateFilter(deep, &FilterTranslation::resolve, false);
+            ADD_FAILURE() << "accepted " << deep.count('(') << " brackets";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Hibás szűrőfeltétel: túl mély zárójelezés"));
+        }
+    }
+}
+
+// SQLite refuses an expression tree deeper than its limit (1000); a chain of terms longer than
+// that must stay shallow.
+TEST_F(FilterTranslation, LongChainsOfTermsRun) {
+    const int n = sqlite3_limit(h, SQLITE_LIMIT_EXPR_DEPTH, -1) + 100;
+    auto chain = [](int n, const char* op, const QString& term) {
+        QStringList terms;
+        for (int i = 1; i <= n; ++i)
+            terms << (term.contains(QLatin1String("%1")) ? term.arg(i % 10 + 1) : term);
+        return terms.join(QLatin1String(op));
+    };
+    const std::pair<QString, QStringList> cases[] = {
+        {chain(n, " or ", "(doksi=%1)"), allIds()},
+        {chain(n, " or ", "((doksi=%1) and (bent='I'))"),
+         ids({"AB-1", "X-3", "X-4", "Z-7", "ab", "50%", "AB"})},
+        {chain(n, " AND ", "(tema='a*')"), ids({"AB-1", "ab-2", "X-3", "ab", "50%"})},
+    };
+    for (const auto& [filter, expected] : cases)
+        EXPECT_EQ(select(filter, true), expected) << filter.left(60).toStdString();
+}
+
 TEST(FilterDates, ParsesIsoAndHungarianShortForm) {
     EXPECT_EQ(data::parseDateText("2024-03-01"), QDate(2024, 3, 1));
     EXPECT_EQ(data::parseDateText("2024. 03. 01."), QDate(2024, 3, 1));
@@ -260,6 +297,15 @@ TEST_F(TableFilter, FilterTextIsInForceOnlyWhileFiltered) {
     table.setFiltered(true);
     table.setFilter(QStringLiteral("doksi=2"));
     EXPECT_EQ(walk(), ids({"ab-2"}));
+}
+
+TEST_F(TableFilter, LongFilterRunsOnTheCursor) {
+    QStringList terms;
+    for (int i = 0; i < 5000; ++i)
+        terms << QStringLiteral("(doksi=%1)").arg(i % 3 == 0 ? 3 : 10000 + i);
+    table.setFilter(terms.join(QLatin1String(" or ")));
+    table.setFiltered(true);
+    EXPECT_EQ(walk(), ids({"X-3"}));
 }
 
 TEST_F(TableFilter, FilterAndOrderWorkTogether) {

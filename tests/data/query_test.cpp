@@ -10,7 +10,9 @@
 
 #include <QDate>
 #include <QMap>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -297,9 +299,34 @@ TEST_F(QueryTest, ExecuteReturnsTheNumberOfChangedRows) {
 
 // The maintenance tool adds the name columns to an older layout with CHAR(n).
 TEST_F(QueryTest, AlterTableAddsACharColumn) {
+    struct Case {
+        const char* sql;
+        const char* column;
+        int width;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE doksi ADD proba_nev CHAR(50)", "proba_nev", 50},
+        {"alter table Doksi add column \"Masik\" varchar ( 3 ) ;", "Masik", 3},
+        {"ALTER TABLE doksi -- CHAR(9)\nADD harmadik CHAR(2) /* két betű */;", "harmadik", 2},
+    };
+    for (const Case& c : cases) {
+        Query add(db());
+        add.setSql(QString::fromUtf8(c.sql));
+        add.execute();
+        const QString column = QString::fromUtf8(c.column);
+        EXPECT_EQ(
+            dbtest::scalar(db(), "SELECT type FROM pragma_table_info('doksi') WHERE name = '" + column + "'")
+                .toString(),
+            QStringLiteral("TEXT"))
+            << c.sql;
+        run(db(),
+            QStringLiteral("UPDATE doksi SET \"%1\" = '%2'").arg(column, QString(c.width, QChar(0x0151))));
+        Query tooLong(db());
+        tooLong.setSql(
+            QStringLiteral("UPDATE doksi SET \"%1\" = '%2'").arg(column, QString(c.width + 1, 'x')));
+        EXPECT_THROW(tooLong.execute(), DbError) << c.sql;
+    }
     Query q(db());
-    q.setSql("ALTER TABLE doksi ADD proba_nev CHAR(50)");
-    q.execute();
     q.setSql("UPDATE doksi SET proba_nev = (SELECT alkalmazott_nev FROM alkalmazott WHERE "
              "alkalmazott.alkalmazott = "
              "doksi.alkalmazott)");
@@ -324,6 +351,31 @@ TEST_F(QueryTest, EngineErrorsArriveAsDbErrorWithText) {
             EXPECT_FALSE(e.message().isEmpty()) << sql;
         }
         EXPECT_FALSE(q.isOpen()) << sql;
+    }
+}
+
+// A too deep expression is refused in words a user can read; other engine texts stay as written.
+TEST_F(QueryTest, TooDeepExpressionGetsAHungarianMessage) {
+    const int limit = sqlite3_limit(db().handle(), SQLITE_LIMIT_EXPR_DEPTH, -1);
+    ASSERT_GT(limit, 0);
+    QString deep = QStringLiteral("SELECT 1");
+    for (int i = 0; i < limit + 10; ++i)
+        deep += QStringLiteral(" + 1");
+    const std::pair<QString, QString> cases[] = {
+        {deep, QString::fromUtf8("A kifejezés túl bonyolult (legfeljebb %1 mélység).").arg(limit)},
+        {"SELECT * FROM doksi WHERE doksi IN (" + deep.mid(7) + ")",
+         QString::fromUtf8("A kifejezés túl bonyolult (legfeljebb %1 mélység).").arg(limit)},
+        {"SELECT nincs FROM doksi", "no such column: nincs"},
+    };
+    for (const auto& [sql, message] : cases) {
+        Query q(db());
+        q.setSql(sql);
+        try {
+            q.open();
+            ADD_FAILURE() << "accepted: " << sql.left(60).toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
     }
 }
 
@@ -393,6 +445,14 @@ TEST_F(QueryTest, OneTableOrderFollowsTheHungarianAlphabet) {
     q.setSql("SELECT * FROM doksi ORDER BY tema DESC, doksi");
     q.open();
     EXPECT_EQ(walk(q, "doksi_id"), QStringList({"D-2", "B-5", "A-4", "D-3", "D-1"}));
+    // A term may name the table or its alias.
+    for (const char* sql :
+         {"SELECT * FROM doksi ORDER BY doksi.tema", "SELECT * FROM doksi.DB d ORDER BY d.tema",
+          "SELECT * FROM doksi AS d WHERE d.doksi > 0 ORDER BY \"d\".tema ASC"}) {
+        q.setSql(sql);
+        q.open();
+        EXPECT_EQ(walk(q, "doksi_id"), QStringList({"D-1", "D-3", "A-4", "B-5", "D-2"})) << sql;
+    }
     // With a WHERE the rows are sorted outside SQLite: the same order, nulls first, numbers by value.
     const std::pair<const char*, QStringList> filtered[] = {
         {"ORDER BY tema", {"D-1", "D-3", "A-4", "B-5", "D-2"}},
@@ -404,6 +464,92 @@ TEST_F(QueryTest, OneTableOrderFollowsTheHungarianAlphabet) {
         q.setSql(QStringLiteral("SELECT * FROM doksi WHERE doksi > 0 ") + QLatin1String(order));
         q.open();
         EXPECT_EQ(walk(q, "doksi_id"), found) << order;
+    }
+}
+
+// The statement's shape is read from its tokens: what a literal, a quoted name or a comment
+// says never changes which rows come back, their order, or whether the rows stay in the file.
+TEST_F(QueryTest, LiteralsNamesAndCommentsLeaveTheShapeAlone) {
+    run(db(),
+        "INSERT INTO doksi (doksi, doksi_id, tema) VALUES (6, 'L-6', 'ORDER BY x'), (7, 'L-7', 'a JOIN b')");
+    struct Case {
+        const char* sql;
+        QStringList found;
+        bool oneTable; // takes a row filter
+    };
+    const Case cases[] = {
+        {"SELECT * FROM doksi WHERE tema = 'ORDER BY x'", {"L-6"}, true},
+        {"SELECT * FROM doksi WHERE tema = 'a JOIN b';", {"L-7"}, true},
+        {"SELECT * FROM doksi WHERE tema IN ('a JOIN b', 'ORDER BY x') ORDER BY tema DESC",
+         {"L-6", "L-7"},
+         true},
+        {"SELECT * FROM doksi -- , alkalmazott JOIN\nWHERE doksi > 5 /* ORDER BY doksi_id DESC */\nORDER BY "
+         "tema",
+         {"L-7", "L-6"},
+         true},
+        {"SELECT * FROM \"doksi\" WHERE [tema] = 'ORDER BY x' -- ORDER BY", {"L-6"}, true},
+        {"SELECT * FROM doksi WHERE tema = 'x'' ORDER BY tema' OR doksi = 7", {"L-7"}, true},
+        {"SELECT doksi_id AS \"ORDER BY\" , doksi_id FROM doksi WHERE doksi > 5 ORDER BY 1 DESC",
+         {"L-7", "L-6"},
+         false},
+        {"SELECT * FROM doksi WHERE doksi IN (SELECT doksi FROM doksi ORDER BY doksi LIMIT 1) OR tema = 'a "
+         "JOIN b' "
+         "ORDER BY doksi_id",
+         {"D-1", "L-7"},
+         true},
+    };
+    for (const Case& c : cases) {
+        Query q(db());
+        q.setSql(QString::fromUtf8(c.sql));
+        q.open();
+        EXPECT_EQ(walk(q, "doksi_id"), c.found) << c.sql;
+        q.setFilter("doksi=7");
+        if (c.oneTable) {
+            EXPECT_NO_THROW(q.setFiltered(true)) << c.sql;
+            EXPECT_EQ(walk(q, "doksi_id"), c.found.contains("L-7") ? QStringList({"L-7"}) : QStringList())
+                << c.sql;
+        } else {
+            EXPECT_THROW(q.setFiltered(true), DbError) << c.sql;
+        }
+    }
+}
+
+// Every SELECT sorts text columns of ours in the Hungarian alphabet, whichever way a term
+// names the column; a term with its own COLLATE keeps it.
+TEST_F(QueryTest, JoinOrderFollowsTheHungarianAlphabet) {
+    const char* const names[] = {"Ábel", "Zoltán", "Csaba", "Cecília", "Ödön", "Oszkár"};
+    for (int i = 0; i < 6; ++i) {
+        run(db(), QStringLiteral("INSERT INTO alkalmazott VALUES (%1, '%2')")
+                      .arg(11 + i)
+                      .arg(QString::fromUtf8(names[i])));
+        run(db(), QStringLiteral("INSERT INTO mozgas (mozgas, doksi, elv_alkalmazott, kiad_alkalmazott) "
+                                 "VALUES (%1, %2, %1, 1)")
+                      .arg(11 + i)
+                      .arg(i % 2 + 1));
+    }
+    const QStringList hungarian = QString::fromUtf8("Ábel Cecília Csaba Oszkár Ödön Zoltán").split(' ');
+    QStringList reversed = hungarian;
+    std::reverse(reversed.begin(), reversed.end());
+    const QStringList bytes = QString::fromUtf8("Cecília Csaba Oszkár Zoltán Ábel Ödön").split(' ');
+    const QString loans = QString::fromUtf8(kLoanReport) + "WHERE mozgas.mozgas > 10\nORDER BY ";
+    const QString plain = "SELECT alkalmazott_nev AS elv_alkalmazott_nev FROM mozgas, alkalmazott "
+                          "WHERE alkalmazott = elv_alkalmazott AND mozgas > 10 ORDER BY ";
+    const std::pair<QString, QStringList> cases[] = {
+        {loans + "a1.alkalmazott_nev", hungarian},
+        {loans + "\"A1\".alkalmazott_nev DESC, mozgas.mozgas", reversed},
+        {loans + "elv_alkalmazott_nev", hungarian},
+        {loans + "doksi.doksi_id, a1.alkalmazott_nev",
+         QString::fromUtf8("Ábel Csaba Ödön Cecília Oszkár Zoltán").split(' ')},
+        {loans + "a1.alkalmazott_nev COLLATE BINARY", bytes},
+        {plain + "alkalmazott_nev", hungarian},
+        {plain + "elv_alkalmazott_nev;", hungarian},
+        {plain + "alkalmazott.alkalmazott_nev DESC", reversed},
+    };
+    for (const auto& [sql, expected] : cases) {
+        Query q(db());
+        q.setSql(sql);
+        q.open();
+        EXPECT_EQ(walk(q, "elv_alkalmazott_nev"), expected) << sql.mid(sql.indexOf("ORDER BY")).toStdString();
     }
 }
 

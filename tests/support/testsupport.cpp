@@ -73,9 +73,9 @@ QString TempFolder::sub(const QString& name) const {
 }
 
 TempDatabase::TempDatabase(bool withInitialRows) {
-    data::Database::create(dir_.path());
+    data::Database::create(dir_.path(), withInitialRows ? std::optional<QString>(QStringLiteral("Teszt Kft."))
+                                                        : std::nullopt);
     db_.open(dir_.path());
-    if (withInitialRows) db_.addInitialRows(QStringLiteral("Teszt Kft."));
 }
 
 TempProgramFolders::TempProgramFolders() : oldProgram_(ProgramMappa), oldData_(AdatMappa), oldIni_(IniFajl) {
