@@ -16,6 +16,7 @@
 #include "ui/beall.h"
 #include "ui/ikonok.h"
 #include "ui/inifile.h"
+#include "ui/kulsovaltozas.h"
 #include "ui/menustyle.h"
 #include "ui/parancs.h"
 #include "ui/szoveg.h"
@@ -178,6 +179,7 @@ void Tfrm_Main::FormCreate() {
         tbl_ = std::make_unique<data::Table>(db_, QStringLiteral("doksi.DB"));
         tbl_->open();
         mozgas_ = MozgasTablaNyit(db_);
+        new ui::KulsoValtozasFigyelo(db_, this);
     } catch (const data::DbError& e) {
         ui::AltalanosHiba(e.message(), this);
         vege_ = true;

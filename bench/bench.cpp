@@ -197,14 +197,14 @@ void BM_LocatePrefix(benchmark::State& state) {
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 
-// Rows beginning with a text follow its lower bound in Hungarian order, not always at once
-// (secondary strength): look at the same window of rows after it as the table cursor does.
+// The first row, in Hungarian order, whose subject begins with the text: SQLite walks the sort
+// index from the start and tests each subject, stopping at the first match; then the rest of
+// the screen from there.
 class RawPrefix {
 public:
     RawPrefix(sqlite3* db, int screen)
-        : screen_(screen),
-          st_(db, std::string("SELECT hu_prefix(tema, ?1), ") + kGridColumns +
-                      " FROM doksi WHERE tema >= ?1 COLLATE HU ORDER BY tema COLLATE HU, rowid LIMIT 256") {}
+        : screen_(screen), st_(db, std::string("SELECT hu_prefix(tema, ?1), ") + kGridColumns +
+                                       " FROM doksi ORDER BY tema COLLATE HU, rowid") {}
     bool find(const QString& text) {
         const QByteArray p = text.toUtf8();
         sqlite3_stmt* s = st_.get();
@@ -232,6 +232,34 @@ void BM_RawLocatePrefix(benchmark::State& state) {
     int found = 0;
     for (auto _ : state)
         found += st.find(kPrefixes[i++ % kPrefixes.size()]);
+    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+}
+
+// 3b. The prefixes whose rows are hardest to reach in Hungarian order: accented and plain
+// vowels share their first-level place ("é" among the "e" subjects), and a letter that may begin
+// a double letter ("cs", "c", "Megg" of "Meggy") has more than one place in the order.
+const std::array<QString, 8> kHardPrefixes = {"é", "a", "cs", "c", "Á", "ö", "Megg", "zs"};
+
+void BM_LocateHardPrefix(benchmark::State& state) {
+    List l(folderFor(state), QStringLiteral("tema"));
+    std::size_t i = 0;
+    int found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.db.noteChange(QStringLiteral("doksi"));
+        state.ResumeTiming();
+        found += l.t->locatePrefix(QStringLiteral("tema"), kHardPrefixes[i++ % kHardPrefixes.size()]);
+    }
+    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+}
+
+void BM_RawLocateHardPrefix(benchmark::State& state) {
+    RawDb db(folderFor(state));
+    RawPrefix st(db.get(), 1);
+    std::size_t i = 0;
+    int found = 0;
+    for (auto _ : state)
+        found += st.find(kHardPrefixes[i++ % kHardPrefixes.size()]);
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 
@@ -460,6 +488,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 VELMORA_BENCH(Open, kMillisecond);
 VELMORA_BENCH(OrderByTema, kMillisecond);
 VELMORA_BENCH(LocatePrefix, kMicrosecond);
+VELMORA_BENCH(LocateHardPrefix, kMicrosecond);
 VELMORA_BENCH(FilterOn, kMillisecond);
 VELMORA_BENCH(PageMiddle, kMicrosecond);
 VELMORA_BENCH(WinTitleClick, kMillisecond);

@@ -169,7 +169,7 @@ void Database::close() {
     // Queries first: a query's own table cursor closes with it.
     const std::vector<Cursor*> all = d->cursors;
     for (Cursor* c : all)
-        if (qobject_cast<Query*>(c) && std::count(d->cursors.begin(), d->cursors.end(), c)) c->close();
+        if (std::count(d->cursors.begin(), d->cursors.end(), c) && qobject_cast<Query*>(c)) c->close();
     const std::vector<Cursor*> rest = d->cursors;
     for (Cursor* c : rest)
         if (std::count(d->cursors.begin(), d->cursors.end(), c)) c->close();

@@ -182,14 +182,32 @@ int RowList::findPrefix(int field, const QString& text, const SqlCondition& filt
     // stretch is a candidate, and the earliest candidate wins.
     int best = -1;
     const int n = int(ids.size());
+    const QByteArray prefix = text.toUtf8();
     for (const hu::KeyRange& r : *ranges) {
         const int lo = partition(0, n, [&](const QByteArray& k, bool null) { return null || k < r.lower; });
         const int hi = partition(lo, n, [&](const QByteArray& k, bool null) { return null || k <= r.upper; });
         const int end = best >= 0 ? std::min(hi, best) : hi;
         if (lo >= end) continue;
-        cache_.scanField(ids, lo, end, field, [&](int pos, const QVariant& v) {
+        // Unfiltered, the sort index holds the list's rows in the list's order: walk it from the
+        // first row of the stretch, as long as it agrees with the list.
+        int pos = lo;
+        if (filter.isEmpty()) {
+            const QVariant first = cache_.field(ids[size_t(lo)], field);
+            if (!first.isNull())
+                store_.walkHu(field, first.toString(), [&](qint64 id, const char* t, int len) {
+                    if (pos >= end || ids[size_t(pos)] != id) return false;
+                    if (hu::startsWithUtf8(t, len, prefix.constData(), int(prefix.size()))) {
+                        best = pos;
+                        return false;
+                    }
+                    ++pos;
+                    return true;
+                });
+        }
+        if (best >= 0 && best < end) continue;
+        cache_.scanField(ids, pos, end, field, [&](int at, const QVariant& v) {
             if (v.isNull() || !startsWithHu(v.toString(), text)) return true;
-            best = pos;
+            best = at;
             return false;
         });
     }

@@ -450,7 +450,10 @@ void Table::edit() {
 void Table::resolveConflict(const std::vector<int>& changed, bool mayRetry) {
     Row stored;
     std::optional<Row> fresh = d->store->readRow(d->editId, &stored);
-    if (!fresh) throw DbError(deletedMessage());
+    if (!fresh) {
+        d->refreshPending = true; // the list drops the row once the edit ends
+        throw DbError(deletedMessage());
+    }
     QStringList clashes;
     bool sameAsTyped = true;
     for (int i : changed)

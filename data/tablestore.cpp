@@ -154,6 +154,21 @@ std::vector<qint64> TableStore::idsWherePrefix(int field, const QString& prefix,
                     filter);
 }
 
+void TableStore::walkHu(int field, const QString& from,
+                        const std::function<bool(qint64, const char*, int)>& visit) {
+    const QString col = sql::quoteId(def_.fields[field].name);
+    sql::Stmt st(handleOf(db_), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 COLLATE HU >= ? "
+                                               "ORDER BY %1 COLLATE HU, rowid")
+                                    .arg(col, tableId()));
+    st.bindText(1, from);
+    while (st.step()) {
+        int n = 0;
+        const char* p = st.columnUtf8(1, &n);
+        if (!visit(st.columnInt(0), p ? p : "", n)) break;
+    }
+    st.reset();
+}
+
 void TableStore::readRows(const qint64* ids, int n, const std::function<void(qint64, Row&&)>& row) {
     if (!p_->page.isValid())
         p_->page.prepare(handleOf(db_), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")

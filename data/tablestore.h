@@ -53,6 +53,11 @@ public:
     // Keys of the rows whose text field begins with `prefix` (case ignored) and meet `filter`.
     std::vector<qint64> idsWherePrefix(int field, const QString& prefix, const SqlCondition& filter) const;
 
+    // Walks the rows in Hungarian order of text field `field` from the first whose value is not
+    // before `from`, giving each key and its value as raw UTF-8, until `visit` returns false.
+    void walkHu(int field, const QString& from,
+                const std::function<bool(qint64 id, const char* text, int len)>& visit);
+
     // The rows of `ids` (at most pageSize), in window form; rows that are gone are not reported.
     static constexpr int kPageSize = 64;
     void readRows(const qint64* ids, int n, const std::function<void(qint64, Row&&)>& row);

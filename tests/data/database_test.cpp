@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -431,3 +432,75 @@ TEST_F(TwoPrograms, AHeldWriteLockFailsThePostCleanly) {
 }
 
 } // namespace
+
+namespace {
+
+// Open descriptors of this process that point at `file`.
+int openHandles(const QString& file) {
+    int n = 0;
+    const QString target = QFileInfo(file).canonicalFilePath();
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget() == target) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(DatabaseClose, ReleasesEveryFileOfTheFolderAndTheCursorsOpenAgain) {
+    testing_support::TempFolder dir;
+    Database::create(dir.path());
+    const QString file = QDir(dir.path()).filePath(Database::kFileName);
+    Database db;
+    db.open(dir.path());
+    run(db, "INSERT INTO doksi (doksi_id, tema) VALUES ('D-1', 'egy'), ('D-2', 'kettő')");
+    Table t(db, "doksi.DB");
+    t.setIndexFieldNames("tema");
+    t.open();
+    t.last();
+    data::Query q(db);
+    q.setSql("SELECT * FROM doksi ORDER BY tema");
+    q.open();
+    data::Query joined(db);
+    joined.setSql("SELECT d.tema, m.rovid FROM doksi d LEFT JOIN doksi_megj m ON (m.doksi = d.doksi)");
+    joined.open();
+    EXPECT_GT(openHandles(file), 0);
+
+    db.close();
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_FALSE(joined.isOpen());
+    EXPECT_EQ(openHandles(file), 0);
+    // The folder can be packed, moved or replaced now; the same cursors serve the reopened file.
+    db.open(dir.path());
+    t.open();
+    q.open();
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(t.value("tema").toString(), "egy");
+}
+
+TEST_F(TwoPrograms, AnExclusiveCursorKeepsEveryOtherCursorOut) {
+    sqlite3_busy_timeout(b.handle(), 50); // the other program gives up quickly
+    Table own(a, "doksi.DB");
+    own.setExclusive(true);
+    own.open();
+    Table second(a, "doksi.DB");
+    EXPECT_THROW(second.open(), DbError);
+    Table other(b, "doksi.DB");
+    EXPECT_THROW(other.open(), DbError);
+    // The exclusive cursor itself works as any other.
+    own.first();
+    own.edit();
+    own.setValue("tema", QStringLiteral("kizárólag"));
+    own.post();
+    own.close();
+    other.open();
+    EXPECT_EQ(other.value("tema").toString(), QStringLiteral("kizárólag"));
+    // Not while another cursor has it open.
+    Table again(a, "doksi.DB");
+    again.setExclusive(true);
+    Table reader(a, "doksi.DB");
+    reader.open();
+    EXPECT_THROW(again.open(), DbError);
+}
