@@ -118,6 +118,50 @@ bool renameNoReplace(const QString& from, const QString& to) {
     return ::rename(src.constData(), dst.constData()) == 0;
 }
 
+// The file's table has exactly our fields, in our order.
+bool hasOurFields(sqlite3* h, const TableDef& t) {
+    sql::Stmt st(h, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
+    st.bindText(1, t.name);
+    QStringList have;
+    while (st.step())
+        have << st.columnText(0).toLower();
+    QStringList want;
+    for (const auto& f : t.fields)
+        want << f.name.toLower();
+    return have == want;
+}
+
+// A layout-1 file gets today's CHECKs. Constraints do not touch how rows are stored, so the table
+// definitions are rewritten in place (SQLite's documented way for such changes) instead of
+// copying every row. Another program writing just now defers it to the next opening.
+void upgradeChecks(sqlite3* h) {
+    if (sql::scalarInt(h, QStringLiteral("PRAGMA user_version")) != 1) return;
+    if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    try {
+        bool all = true;
+        const qint64 version = sql::scalarInt(h, QStringLiteral("PRAGMA schema_version"));
+        sql::exec(h, QStringLiteral("PRAGMA writable_schema=ON"));
+        for (const TableDef& t : schema()) {
+            if (!hasOurFields(h, t)) {
+                all = false; // an older layout: the maintenance tool upgrades it
+                continue;
+            }
+            sql::Stmt st(
+                h, QStringLiteral("UPDATE sqlite_schema SET sql = ? WHERE type = 'table' AND name = ?"));
+            st.bindText(1, createStatements(t).first());
+            st.bindText(2, t.name);
+            st.run();
+        }
+        sql::exec(h, QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
+        sql::exec(h, QStringLiteral("PRAGMA writable_schema=OFF"));
+        if (all) sql::exec(h, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+        sql::exec(h, QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "PRAGMA writable_schema=OFF", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 struct Database::Impl {
@@ -155,6 +199,7 @@ void Database::open(const QString& folder) {
         configure(h);
         // Reading the schema proves the file is a database and not some other file.
         sql::scalarInt(h, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        upgradeChecks(h);
     } catch (const DbError& e) {
         sqlite3_close(h);
         throw DbError(QStringLiteral("Az adatbázis nem nyitható meg: %1\n%2").arg(file, e.message()));
@@ -337,6 +382,11 @@ void Database::addInitialRows(const QString& ownerName) {
     tx.commit();
     for (const char* t : {"beallit", "tulajdonos", "felhasznalo"})
         noteChange(QString::fromLatin1(t));
+}
+
+bool Database::hasOurLayout(const TableDef& t) const {
+    if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
+    return hasOurFields(d->h, t);
 }
 
 QStringList Database::tableNames() const {

@@ -15,6 +15,7 @@ namespace data {
 // One database folder: the SQLite file velmora.db inside it, holding all tables.
 class Cursor;
 class Table;
+struct TableDef;
 
 class Database : public QObject {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
 
     QStringList tableNames() const;                     // bare names
     QStringList fieldNames(const QString& table) const; // stored order
+    // The file's table has exactly our fields in our order (not an older layout).
+    bool hasOurLayout(const TableDef& t) const;
 
     // Consistent copy of the whole database into `targetFile` (backup API).
     void snapshot(const QString& targetFile) const;

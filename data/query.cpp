@@ -504,19 +504,6 @@ QByteArray orderKey(const std::vector<OrderTerm>& terms, const TableDef& t, cons
     return key;
 }
 
-// The file's table has exactly our fields, in our order (an older layout is read as it is).
-bool hasOurLayout(sqlite3* h, const TableDef& t) {
-    sql::Stmt st(h, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
-    st.bindText(1, t.name);
-    QStringList have;
-    while (st.step())
-        have << st.columnText(0).toLower();
-    QStringList want;
-    for (const auto& f : t.fields)
-        want << f.name.toLower();
-    return have == want;
-}
-
 } // namespace
 
 struct Query::Impl {
@@ -612,7 +599,8 @@ void Query::setFilterCaseInsensitive(bool on) {
 
 bool Query::openPaged() {
     const OneTable one = oneTable(Statement(d->sql));
-    if (!one.table || !hasOurLayout(d->h(), *one.table)) return false;
+    // An older layout is read as it is, in memory.
+    if (!one.table || !d->db.hasOurLayout(*one.table)) return false;
     const QString from = QStringLiteral("FROM %1").arg(sql::quoteId(one.table->name)) + one.head;
     // A filtered, ordered selection is sorted here by collation keys: SQLite would compare
     // through the collation at every step of its sort, several times slower. Without a WHERE

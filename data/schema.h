@@ -38,8 +38,9 @@ struct TableDef {
     QStringList fieldNames() const;
 };
 
-// Current layout version of a database file (PRAGMA user_version).
-constexpr int kSchemaVersion = 1;
+// Current layout version of a database file (PRAGMA user_version). Version 1 files lack the
+// flag and NUL checks; opening one rewrites its table definitions (the rows stay as they are).
+constexpr int kSchemaVersion = 2;
 
 // The thirteen tables, in a fixed order.
 const QVector<TableDef>& schema();

@@ -504,3 +504,40 @@ TEST_F(TwoPrograms, AnExclusiveCursorKeepsEveryOtherCursorOut) {
     reader.open();
     EXPECT_THROW(again.open(), DbError);
 }
+
+// A file of the first layout, whose checks knew neither flags nor NUL characters, gets today's
+// checks when opened; its rows stay as they were.
+TEST(DatabaseUpgrade, AnOlderFileGetsTodaysChecksAndKeepsItsRows) {
+    testing_support::TempFolder dir;
+    Database::create(dir.path());
+    {
+        Database db;
+        db.open(dir.path());
+        run(db, "INSERT INTO doksi (doksi_id, ervenyes) VALUES ('D-1', 'I')");
+        // Back to the first layout: width checks only.
+        run(db, "PRAGMA writable_schema=ON");
+        run(db, "UPDATE sqlite_schema SET sql = 'CREATE TABLE \"beallit\" (\"beallit\" INTEGER PRIMARY KEY "
+                "AUTOINCREMENT, \"vanbelep\" TEXT CHECK(length(\"vanbelep\") <= 1)) STRICT' WHERE name = "
+                "'beallit'");
+        run(db, "PRAGMA writable_schema=OFF");
+        run(db, "PRAGMA user_version=1");
+    }
+    {
+        sqlite3* raw = nullptr; // as the older program left it
+        ASSERT_EQ(sqlite3_open(QDir(dir.path()).filePath(Database::kFileName).toUtf8().constData(), &raw),
+                  SQLITE_OK);
+        run(raw, "INSERT INTO beallit (vanbelep) VALUES ('x')");
+        sqlite3_close(raw);
+    }
+    Database db;
+    db.open(dir.path());
+    EXPECT_EQ(count(db, "PRAGMA user_version"), 2);
+    EXPECT_EQ(dbtest::scalar(db, "PRAGMA integrity_check").toString(), "CHECK constraint failed in beallit");
+    EXPECT_EQ(count(db, "SELECT count(*) FROM beallit WHERE vanbelep = 'x'"), 1);
+    data::Query q(db);
+    q.setSql("INSERT INTO beallit (vanbelep) VALUES ('y')");
+    EXPECT_THROW(q.execute(), DbError);
+    q.setSql("UPDATE beallit SET vanbelep = 'N' WHERE vanbelep = 'x'");
+    EXPECT_EQ(q.execute(), 1); // the old row can be put right
+    EXPECT_EQ(dbtest::scalar(db, "PRAGMA integrity_check").toString(), "ok");
+}
