@@ -455,12 +455,8 @@ void Table::resolveConflict(const std::vector<int>& changed, bool mayRetry) {
         throw DbError(deletedMessage());
     }
     QStringList clashes;
-    bool sameAsTyped = true;
     for (int i : changed)
-        if (!sameValue(stored[i], d->storedOriginal[i])) {
-            clashes << d->def->fields[i].displayLabel();
-            if (!sameValue((*fresh)[i], d->buffer[i])) sameAsTyped = false;
-        }
+        if (!sameValue(stored[i], d->storedOriginal[i])) clashes << d->def->fields[i].displayLabel();
     // Fields this edit left alone follow the stored row, so a second post cannot undo the other
     // program's change to them.
     for (int i = 0; i < d->storedCount(); ++i)
@@ -468,8 +464,9 @@ void Table::resolveConflict(const std::vector<int>& changed, bool mayRetry) {
     d->original = *fresh;
     d->storedOriginal = stored;
     emit stateChanged();
-    // The other program wrote just what was typed here, or none of these fields: nothing to ask.
-    if (mayRetry && (sameAsTyped || clashes.isEmpty())) return;
+    // None of these fields differs any more (changed and changed back): nothing to ask. A field
+    // the other program set, even to the value typed here, is asked about: both meant to write it.
+    if (mayRetry && clashes.isEmpty()) return;
     throw DbError(QStringLiteral("A sort időközben egy másik felhasználó módosította.\n"
                                  "Ezeket a mezőket ő is módosította: %1.\n"
                                  "A beírt értékek megmaradtak; az újabb mentés ezeket írja a sorba.")

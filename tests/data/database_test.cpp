@@ -360,8 +360,7 @@ TEST_F(TwoPrograms, AnEditNeverOverwritesTheOthersChange) {
              t.setValue("valtozat", 3);
              t.post();
          },
-         nullptr,
-         {},
+         "módosította.\nEzeket a mezőket ő is módosította: téma.", QString::fromUtf8("A változata/3"),
          QString::fromUtf8("A változata/3")},
         {"deleted", [](Table& t) { t.remove(); }, "törölte.", QString(), QString()},
     };
