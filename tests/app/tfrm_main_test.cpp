@@ -498,3 +498,40 @@ TEST_F(DocumentListTest, CellColours) {
 }
 
 } // namespace
+
+namespace {
+
+// Another copy of the program on the same folder adds, changes and deletes documents while the
+// list is open: the list shows it when a window becomes active or after a second of waiting,
+// keeping its document, order and counter.
+TEST_F(DocumentListTest, TheListFollowsAnotherCopyOfTheProgram) {
+    open();
+    w->Rendez("tema");
+    tbl().moveTo(5);
+    const qint64 current = tbl().currentRowId();
+    const int before = tbl().recordCount();
+    data::Database masik;
+    masik.open(Beall.AdatbazisMappa);
+    masik.exec(QStringLiteral(
+        "INSERT INTO doksi (doksi_id, tema, bent) VALUES ('M-1', 'Ááááá másik példány', 'I')"));
+    masik.exec(
+        QStringLiteral("DELETE FROM doksi WHERE doksi = (SELECT max(doksi) FROM doksi WHERE doksi <> %1 "
+                       "AND doksi_id <> 'M-1')")
+            .arg(current));
+
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w.get(), &activate);
+    EXPECT_EQ(tbl().recordCount(), before);
+    EXPECT_EQ(tbl().currentRowId(), current);
+    EXPECT_EQ(w->panelSzamlalo->text(), counter(before, tbl().position() + 1));
+    w->Edit1->setText("ááááá"); // the quick search box
+    EXPECT_EQ(tbl().value("doksi_id").toString(), "M-1");
+
+    // While the user only waits.
+    masik.exec(QStringLiteral("UPDATE doksi SET tema = 'Ááááá átírva' WHERE doksi_id = 'M-1'"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tbl().value("tema").toString() == "Ááááá átírva"; }, 3000));
+    EXPECT_EQ(model()->data(model()->index(tbl().position(), 3)).toString(), "Ááááá átírva");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+} // namespace
