@@ -535,3 +535,25 @@ TEST_F(DocumentListTest, TheListFollowsAnotherCopyOfTheProgram) {
 }
 
 } // namespace
+
+namespace {
+
+// Scrolling to rows never read before, after another copy deleted some of them: the list is read
+// again before the keys move it, so no blank row ever shows.
+TEST_F(DocumentListTest, RowsDeletedElsewhereNeverShowBlankWhenScrolledTo) {
+    open();
+    tbl().first();
+    data::Database masik;
+    masik.open(Beall.AdatbazisMappa);
+    const int before = tbl().recordCount();
+    masik.exec(QStringLiteral("DELETE FROM doksi WHERE doksi IN (SELECT doksi FROM doksi ORDER BY doksi_id "
+                              "COLLATE HU DESC LIMIT 5)"));
+    w->DBGrid1->setFocus();
+    QTest::keyClick(w->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(tbl().recordCount(), before - 5);
+    for (int p = tbl().recordCount() - 20; p < tbl().recordCount(); ++p)
+        EXPECT_FALSE(model()->data(model()->index(p, 1)).toString().isEmpty()) << p;
+    EXPECT_EQ(w->panelSzamlalo->text(), counter(before - 5, before - 5));
+}
+
+} // namespace
