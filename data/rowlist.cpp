@@ -11,6 +11,34 @@
 
 namespace data {
 
+namespace {
+
+// The keys of the rows meeting a condition: a bitmap for the keys a table really has, a set for
+// any beyond it.
+class KeySet {
+public:
+    KeySet(const TableStore& store, const SqlCondition& cond) {
+        store.forEachMatch(cond, [&](qint64 id) {
+            if (id >= 0 && id < kBitmapLimit) {
+                if (size_t(id) >= bits_.size()) bits_.resize(size_t(id) + 1 + bits_.size() / 2);
+                bits_[size_t(id)] = true;
+            } else {
+                far_.insert(id);
+            }
+        });
+    }
+    bool contains(qint64 id) const {
+        return (id >= 0 && size_t(id) < bits_.size()) ? bool(bits_[size_t(id)]) : far_.count(id) > 0;
+    }
+
+private:
+    static constexpr qint64 kBitmapLimit = qint64(1) << 28;
+    std::vector<bool> bits_;
+    std::unordered_set<qint64> far_;
+};
+
+} // namespace
+
 int RowList::compareValues(const QVariant& a, const QVariant& b, FieldType type, bool hu) {
     const bool na = a.isNull(), nb = b.isNull();
     if (na || nb) return na == nb ? 0 : (na ? -1 : 1); // SQLite puts nulls first
@@ -37,23 +65,14 @@ int RowList::compareValues(const QVariant& a, const QVariant& b, FieldType type,
 }
 
 void RowList::load(const SqlCondition& cond) {
-    std::vector<bool> pass;
-    std::unordered_set<qint64> farHits; // keys too large for the bitmap (never in practice)
-    if (!cond.isEmpty()) {
-        constexpr qint64 kBitmapLimit = qint64(1) << 28;
-        store_.forEachMatch(cond, [&](qint64 id) {
-            if (id >= 0 && id < kBitmapLimit) {
-                if (size_t(id) >= pass.size()) pass.resize(size_t(id) + 1 + pass.size() / 2);
-                pass[size_t(id)] = true;
-            } else {
-                farHits.insert(id);
-            }
-        });
+    std::optional<KeySet> pass;
+    if (!cond.isEmpty()) pass.emplace(store_, cond);
+    if (base_ && pruneBase_) {
+        // Rows of a query's result that were deleted since leave it for good.
+        const KeySet exists(store_, SqlCondition{QStringLiteral("1"), {}});
+        std::erase_if(*base_, [&](qint64 id) { return !exists.contains(id); });
     }
-    auto keep = [&](qint64 id) {
-        if (cond.isEmpty()) return true;
-        return (id >= 0 && size_t(id) < pass.size()) ? bool(pass[size_t(id)]) : farHits.count(id) > 0;
-    };
+    pruneBase_ = false;
     const std::vector<qint64>* ordered = base_ ? &*base_ : nullptr;
     if (!ordered) {
         if (allOrder_ != order_) {
@@ -65,11 +84,12 @@ void RowList::load(const SqlCondition& cond) {
     std::vector<qint64> out;
     out.reserve(cond.isEmpty() ? ordered->size() : ids.size() + 16);
     for (qint64 id : *ordered)
-        if (keep(id)) out.push_back(id);
+        if (!pass || pass->contains(id)) out.push_back(id);
     ids = std::move(out);
 }
 
 void RowList::forget() {
+    pruneBase_ = true;
     all_.clear();
     all_.shrink_to_fit();
     allOrder_.reset();
@@ -80,6 +100,7 @@ void RowList::clear() {
     ids.shrink_to_fit();
     base_.reset();
     forget();
+    pruneBase_ = false;
 }
 
 int RowList::compareOrder(const QVariant& a, qint64 ida, const QVariant& b, qint64 idb) const {

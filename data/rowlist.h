@@ -20,7 +20,10 @@ public:
     void setOrder(const RowOrder& order) { order_ = order; }
     const RowOrder& order() const { return order_; }
     // Rows and order chosen from outside (a query's result); the filter still applies.
-    void setBase(std::vector<qint64> base) { base_ = std::move(base); }
+    void setBase(std::vector<qint64> base) {
+        base_ = std::move(base);
+        pruneBase_ = false;
+    }
     bool hasBase() const { return base_.has_value(); }
 
     // Reads the list again under `cond`. The whole table's order is kept between calls, so
@@ -52,6 +55,7 @@ private:
     RowCache& cache_;
     RowOrder order_;
     std::optional<std::vector<qint64>> base_;
+    bool pruneBase_ = false; // the file changed: drop base rows that are gone
     std::vector<qint64> all_;
     std::optional<RowOrder> allOrder_;
 };

@@ -2,6 +2,7 @@
 // without disturbing a row being edited; a deleted row never shows blank.
 #include "data/database.h"
 #include "data/dberror.h"
+#include "data/query.h"
 #include "data/table.h"
 #include "dbhelpers.h"
 #include "support/testsupport.h"
@@ -117,6 +118,26 @@ TEST_F(ForeignChanges, ADeletedRowNeverShowsBlankAndCannotBeEdited) {
         EXPECT_EQ(e.message(), "A sort időközben egy másik felhasználó törölte.");
     }
     EXPECT_EQ(shown(), (QStringList{"Eper"}));
+}
+
+} // namespace
+
+namespace {
+
+// A query's result keeps its rows, but one another program deleted leaves it rather than
+// showing blank (or being read again and again).
+TEST_F(ForeignChanges, AQueryResultDropsRowsDeletedElsewhere) {
+    data::Query q(a);
+    q.setSql("SELECT * FROM doksi WHERE tarolo = 1 ORDER BY tema");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 4);
+    run(b, "DELETE FROM doksi WHERE doksi = 2");
+    run(b, "INSERT INTO doksi (doksi_id, tema, tarolo) VALUES ('D-6', 'Füge', 1)"); // not in the result
+    EXPECT_TRUE(a.checkForeignChanges());
+    QStringList temas;
+    for (int p = 0; p < q.recordCount(); ++p)
+        temas << q.valueAt(p, "tema").toString();
+    EXPECT_EQ(temas, (QStringList{"Alma", "Dinnye", "Eper"}));
 }
 
 } // namespace
