@@ -189,8 +189,15 @@ void Tfrm_Megjegyzes_Szerkeszt::aDatumBeszurExecute() {
 
 void Tfrm_Megjegyzes_Szerkeszt::aElfogadExecute() {
     table_.setValue(kDatum, Date1->date());
-    // A refused save keeps the editor open with everything typed; the failure is shown.
-    table_.post();
+    // A refused save keeps the editor open with everything typed; the failure is shown. The date
+    // shows what the row now holds: another program's, unless one was picked here.
+    try {
+        table_.post();
+    } catch (...) {
+        const QDate datum = table_.value(kDatum).toDate();
+        if (datum.isValid()) Date1->setDate(datum);
+        throw;
+    }
     accept();
 }
 

@@ -272,6 +272,7 @@ void Tfrm_Szerkeszt::showEvent(QShowEvent* event) {
 
 void Tfrm_Szerkeszt::Kezd(bool uj, const QDate& ma) {
     const QDate nap = ma.isValid() ? ma : QDate::currentDate();
+    nap_ = nap;
     if (uj) {
         doksi_.insert();
         doksi_.setValue(QStringLiteral("valtozat"), qint64(1));
@@ -319,7 +320,11 @@ void Tfrm_Szerkeszt::done(int result) {
         try {
             doksi_.post();
         } catch (const data::DbError& e) {
-            // The row keeps its state and every typed value: correct it or cancel.
+            // The row keeps its state and every typed value: correct it or cancel. After another
+            // program's change the row also holds that program's dates where none was typed here,
+            // and the pickers must show them, or the next OK would write the old ones back.
+            datumBe(DateTimePicker1, QStringLiteral("dat_be"), nap_);
+            datumBe(DateTimePicker2, QStringLiteral("dat_rogzit"), nap_);
             ui::HibaUzenet(e.message(), this);
             return;
         }

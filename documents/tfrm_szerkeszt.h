@@ -71,6 +71,7 @@ private:
     using MutatNevvel = int (*)(data::Database&, int, bool, QString&, QWidget*);
     void valaszt(MutatNevvel mutat, const QString& kulcs, const QString& nev, QWidget* utana);
     void datumBe(QDateEdit* picker, const QString& mezo, const QDate& ma);
+    QDate nap_; // today, for a picker whose date is empty
     void datumKi(QDateEdit* picker, const QString& mezo);
 
     data::Database& db_;

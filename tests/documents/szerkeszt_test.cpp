@@ -435,6 +435,38 @@ TEST_F(SzerkesztTeszt, ChangeByAnotherProgramRefusesTheSaveKeepsTheEditorAndThen
     EXPECT_EQ(tarolt(k, "szerzo"), QVariant());
 }
 
+// After a refused save the second OK stores what was typed here and keeps what the other program
+// wrote into fields left alone here, dates included.
+TEST_F(SzerkesztTeszt, SecondOkAfterAConflictKeepsTheOtherProgramsOtherChanges) {
+    const qint64 k = dokumentum("K-1", "közös");
+    nyit();
+    data::Database masik;
+    masik.open(tdb.folder());
+    ASSERT_TRUE(szerkeszt(false, [&](Tfrm_Szerkeszt& e) {
+        e.DBEdit3->selectAll();
+        gepel(e.DBEdit3, "enyém");
+        {
+            data::Table t(masik, QStringLiteral("doksi"));
+            t.open();
+            ASSERT_TRUE(t.locate("doksi", QVariant(k)));
+            t.edit();
+            t.setValue("tema", QStringLiteral("övék"));
+            t.setValue("dat_be", QDate(2020, 5, 6));
+            t.setValue("szerzo", QStringLiteral("Ők"));
+            t.post();
+        }
+        QTest::mouseClick(e.Button1, Qt::LeftButton);
+        ASSERT_EQ(dialogs.texts(ui::UzenetFajta::Hiba).size(), 1);
+        EXPECT_EQ(e.DateTimePicker1->date(), QDate(2020, 5, 6));
+        EXPECT_EQ(e.DBEdit5->text(), "Ők");
+        QTest::mouseClick(e.Button1, Qt::LeftButton);
+        EXPECT_FALSE(e.isVisible());
+    }));
+    EXPECT_EQ(tarolt(k, "tema"), "enyém");
+    EXPECT_EQ(tarolt(k, "dat_be"), QVariant(QDate(2020, 5, 6)));
+    EXPECT_EQ(tarolt(k, "szerzo"), "Ők");
+}
+
 TEST_F(SzerkesztTeszt, RefusedValueKeepsTheEditorOpenForCorrection) {
     ASSERT_TRUE(szerkeszt(true, [&](Tfrm_Szerkeszt& e) {
         gepel(e.DBEdit1, "x-1");
