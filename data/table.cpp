@@ -631,6 +631,12 @@ void Table::setValue(const QString& field, const QVariant& value) {
     emit stateChanged();
 }
 
+QVariant Table::originalValue(const QString& field) const {
+    const int i = d->fieldPosOrThrow(field);
+    if (d->state != State::Edit || i >= d->storedCount() || i >= d->original.size()) return {};
+    return d->original[i];
+}
+
 bool Table::locate(const QString& field, const QVariant& value) {
     requireOpen(d->open);
     const int i = d->fieldPosOrThrow(field);

@@ -82,6 +82,9 @@ public:
     // autoincrement key / a derived field). Text is kept as given; width is checked at post.
     void setValue(const QString& field, const QVariant& value);
     void clear(const QString& field) { setValue(field, QVariant()); }
+    // The value the row being edited holds in the file as far as this edit knows: as read when
+    // editing began, or as re-read after a refused post. Null while inserting or browsing.
+    QVariant originalValue(const QString& field) const;
 
     // Moves to the first row (current order) whose field equals `value` (text compared with
     // case). Returns false and stays put when none.

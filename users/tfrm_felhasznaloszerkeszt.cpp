@@ -119,9 +119,11 @@ void Tfrm_FelhasznaloSzerkeszt::btnOKClick() {
     try {
         table_.post();
     } catch (const data::DbError&) {
-        // Taken code, missing code, ...: the row stays in its state with every typed value,
-        // and the password as it was, so emptied fields later keep the stored one.
-        table_.setValue(kJelszo, elozo);
+        // Taken code, missing code, another program's change: the row stays in its state with
+        // every typed value, and the password as stored (another program's new one, maybe), so
+        // emptied fields later keep the stored one.
+        table_.setValue(kJelszo,
+                        table_.state() == data::Table::State::Edit ? table_.originalValue(kJelszo) : elozo);
         ui::HibaUzenet(kHianyos, this);
         return;
     }

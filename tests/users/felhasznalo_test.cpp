@@ -232,6 +232,38 @@ TEST_F(FelhasznaloLista, UnchangedEditorSaveStoresAnOldPlainPasswordHashed) {
     EXPECT_TRUE(data::JelszoEgyezik(tarolt, QStringLiteral("kelvoru")));
 }
 
+// Another program gives the user a new password and name while the editor is open with only the
+// name changed: the save is refused, and the second OK keeps that program's password.
+TEST_F(FelhasznaloLista, ASecondOkAfterAConflictKeepsThePasswordAnotherProgramSet) {
+    auto w = lista();
+    ASSERT_TRUE(w->Table1()->locate(QStringLiteral("felhasznalo"), QStringLiteral("rendszergazda")));
+    data::Database masik;
+    masik.open(tdb.folder());
+    bool nyitva = false;
+    szerkesztoben([&](Tfrm_FelhasznaloSzerkeszt& d) {
+        d.DBEdit3->selectAll();
+        gepel(d.DBEdit3, QStringLiteral("Főnök"));
+        {
+            data::Table t(masik, QStringLiteral("felhasznalo.DB"));
+            t.open();
+            ASSERT_TRUE(t.locate(QStringLiteral("felhasznalo"), QStringLiteral("rendszergazda")));
+            t.edit();
+            t.setValue(QStringLiteral("felhasznalo_nev"), QStringLiteral("Másik"));
+            t.setValue(QStringLiteral("jelszo"), data::JelszoHash(QStringLiteral("ujjelszo")));
+            t.post();
+        }
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        nyitva = d.isVisible();
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_F2);
+    EXPECT_FALSE(nyitva);
+    EXPECT_EQ(mezo(QStringLiteral("rendszergazda"), QStringLiteral("felhasznalo_nev")).toString(), "Főnök");
+    EXPECT_TRUE(
+        data::JelszoEgyezik(mezo(QStringLiteral("rendszergazda")).toString(), QStringLiteral("ujjelszo")));
+}
+
 TEST_F(FelhasznaloLista, RowsWithoutAPasswordOrWithATakenCodeAreRefused) {
     felhasznalo(QStringLiteral("jelszotlan"), QStringLiteral("Nincs jelszava"), QVariant());
     auto w = lista();
