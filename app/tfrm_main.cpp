@@ -512,12 +512,17 @@ void Tfrm_Main::FormShow() {
     if (Megszakitva || vege_) return;
     ui::BetumeretAlkalmaz(this);
     ui::SajatMenuRajz(this);
-    move(0, 0);
+    // The frame is what fills the work area or has the stored size, so the status bar with the
+    // counter stays on the screen. A stored size larger than the work area is cut to it; the
+    // stored position is taken as it is.
     if (Beall.TeljesKep) {
-        resize(MunkaTerulet.x() + MunkaTerulet.width(), MunkaTerulet.y() + MunkaTerulet.height());
+        ui::KeretHelyez(
+            this, QPoint(0, 0),
+            QSize(MunkaTerulet.x() + MunkaTerulet.width(), MunkaTerulet.y() + MunkaTerulet.height()));
     } else {
-        move(Beall.Bal, Beall.Felul);
-        resize(Beall.Szeles, Beall.Magas);
+        QSize meret(Beall.Szeles, Beall.Magas);
+        if (MunkaTerulet.isValid()) meret = meret.boundedTo(MunkaTerulet.size());
+        ui::KeretHelyez(this, QPoint(Beall.Bal, Beall.Felul), meret);
     }
     Edit1->setFocus();
     ui::Parancs(this, [this] {
@@ -560,5 +565,6 @@ void Tfrm_Main::FormClose() {
 
 void Tfrm_Main::BeallitasokMent() {
     ui::IniFile ini(IniFajl);
-    inditas::BeallitasokMent(ini, Beall, x(), y(), height(), width());
+    const QRect keret = ui::KeretTeglalap(this);
+    inditas::BeallitasokMent(ini, Beall, keret.x(), keret.y(), keret.height(), keret.width());
 }

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -239,33 +240,121 @@ void AblakMeretMent(const QString& name, int left, int top, int width, int heigh
     ini.writeInteger(name, kHeight, height);
 }
 
+namespace {
+
+// What the window manager draws around a window, learnt from any framed window of the program
+// (the offscreen platform draws nothing).
+QMargins gKeret;
+
+bool keretIsmert(const QWidget* w) {
+    return w->isVisible() && w->frameGeometry() != w->geometry();
+}
+
+QMargins keret(const QWidget* w) {
+    if (keretIsmert(w)) {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        gKeret =
+            QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    return gKeret;
+}
+
+bool helyTarolva(const QString& name) {
+    const IniFile ini(IniFajl);
+    return ini.valueExists(name, kLeft) || ini.valueExists(name, kTop);
+}
+
+// Once the window manager has framed a window placed before its frame was known, places it
+// again, so the frame and not the client area is where it was meant to be.
+class KeretUtan : public QObject {
+public:
+    KeretUtan(QWidget* w, QPoint pos, QSize size) : QObject(w), w_(w), pos_(pos), size_(size) {
+        setObjectName(QStringLiteral("velmoraKeretUtan"));
+        w->installEventFilter(this);
+        QTimer::singleShot(3000, this, [this] { deleteLater(); }); // no frame comes: leave it
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == w_ &&
+            (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show ||
+             e->type() == QEvent::WindowActivate) &&
+            keretIsmert(w_)) {
+            w_->removeEventFilter(this);
+            QWidget* w = w_;
+            const QPoint pos = pos_;
+            const QSize size = size_;
+            deleteLater();
+            KeretHelyez(w, pos, size);
+        }
+        return false;
+    }
+
+private:
+    QWidget* w_;
+    QPoint pos_;
+    QSize size_;
+};
+
+} // namespace
+
+void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size) {
+    const bool ismert = keretIsmert(w);
+    const QMargins m = keret(w);
+    if (size.isValid())
+        w->resize(std::max(1, size.width() - m.left() - m.right()),
+                  std::max(1, size.height() - m.top() - m.bottom()));
+    // A window not framed yet is placed by its client area: leave room for the frame to come.
+    w->move(ismert ? pos : pos + QPoint(m.left(), m.top()));
+    w->setAttribute(Qt::WA_Moved); // also at (0, 0), where Qt would otherwise leave it to the WM
+    if (!ismert && m.isNull() &&
+        !w->findChild<QObject*>(QStringLiteral("velmoraKeretUtan"), Qt::FindDirectChildrenOnly))
+        new KeretUtan(w, pos, size);
+}
+
+QRect KeretTeglalap(const QWidget* w) {
+    keret(w); // learn the frame while it is there
+    return w->frameGeometry();
+}
+
 void HelyBetolt(QWidget* w) {
     QString name;
     if (!windowName(w, name)) return;
+    // Never stored: the dialog opens centred on its parent.
+    if (!helyTarolva(name)) return;
     int left = 0, top = 0;
     AblakHelyBetolt(name, left, top);
-    w->move(left, top);
+    KeretHelyez(w, QPoint(left, top));
 }
 
 void HelyMent(QWidget* w) {
     QString name;
     if (!windowName(w, name)) return;
-    AblakHelyMent(name, w->x(), w->y());
+    const QRect f = KeretTeglalap(w);
+    AblakHelyMent(name, f.x(), f.y());
 }
 
 void MeretBetolt(QWidget* w) {
     QString name;
     if (!windowName(w, name)) return;
-    int left = 0, top = 0, width = w->width(), height = w->height();
+    const QMargins m = keret(w);
+    int left = 0, top = 0;
+    int width = w->width() + m.left() + m.right(), height = w->height() + m.top() + m.bottom();
+    const bool tarolva = helyTarolva(name);
     AblakMeretBetolt(name, left, top, width, height);
-    w->move(left, top);
-    w->resize(width, height);
+    if (tarolva) {
+        KeretHelyez(w, QPoint(left, top), QSize(width, height));
+    } else {
+        // Centred on its parent by the dialog itself; only the size is restored.
+        w->resize(std::max(1, width - m.left() - m.right()), std::max(1, height - m.top() - m.bottom()));
+    }
 }
 
 void MeretMent(QWidget* w) {
     QString name;
     if (!windowName(w, name)) return;
-    AblakMeretMent(name, w->x(), w->y(), w->width(), w->height());
+    const QRect f = KeretTeglalap(w);
+    AblakMeretMent(name, f.x(), f.y(), f.width(), f.height());
 }
 
 namespace {

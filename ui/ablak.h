@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QDateEdit;
@@ -24,7 +27,15 @@ void AblakMeretMent(const QString& name, int left, int top, int width, int heigh
 // The fitting rule on its own (R/B: right and bottom edge of the work area).
 void AblakIllesztes(int& left, int& top, int& width, int& height, int right, int bottom);
 
-// Convenience for windows: restore/store by the widget's objectName ("frm_Datum").
+// Puts a top-level window's frame (title bar and border included) at `pos` and, when `size` is
+// valid, makes the frame that size: what the configuration file stores is the frame, as the
+// user sees the window. Works before the window is shown too.
+void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size = QSize());
+// The frame's rectangle (the client area's where there is no frame).
+QRect KeretTeglalap(const QWidget* w);
+
+// Convenience for windows: restore/store by the widget's objectName ("frm_Datum"). A window
+// that was never stored keeps its place (a dialog centres itself on its parent).
 void HelyBetolt(QWidget* w); // fixed-size dialogs
 void HelyMent(QWidget* w);
 void MeretBetolt(QWidget* w); // resizable windows

@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -82,7 +84,9 @@ TEST_F(DatumDialog, LooksAsDesignedAndOkHasTheFocus) {
     EXPECT_EQ(d.windowTitle(), "Dátum megadása");
     EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "fixed size";
     EXPECT_EQ(d.font(), designFont);
-    EXPECT_EQ(d.pos(), QPoint(10, 10)) << "no stored position";
+    // No stored position: centred.
+    const QPoint kozep = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((d.frameGeometry().center() - kozep).manhattanLength(), 4) << "no stored position";
     EXPECT_EQ(d.eAlso->date(), QDate(2026, 5, 17));
     EXPECT_FALSE(d.eAlso->calendarPopup());
     EXPECT_EQ(d.eAlso->buttonSymbols(), QAbstractSpinBox::UpDownArrows);

@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheChooserAndOpensTheTestDatabase) {
     Beall.Magas = 500;
     w.show();
     EXPECT_EQ(w.Tbl()->indexFieldNames(), "doksi_id");
-    EXPECT_EQ(w.size(), QSize(700, 500));
+    EXPECT_EQ(w.frameGeometry().size(), QSize(700, 500));
     w.close();
 
     ui::IniFile ini(IniFajl);

@@ -291,6 +291,7 @@ TEST_F(Csatolt, WindowsTakeFontSizeAndStoreTheirPlace) {
     Beall.Betumeret = 14;
     const int doksi = dokumentum("A-1");
     bejegyzes(doksi, QDate(2024, 1, 1), "egy");
+    QSize keret;
     {
         Tfrm_Megj w(tdb.db(), doksi, "A-1", nullptr, &fixMa);
         megmutat(w);
@@ -307,10 +308,12 @@ TEST_F(Csatolt, WindowsTakeFontSizeAndStoreTheirPlace) {
             d.move(21, 32);
         });
         QTest::keyClick(w.DBGrid1, Qt::Key_F2);
+        keret = w.frameGeometry().size();
         w.close(); // the close box
     }
-    EXPECT_EQ(iniSzam("frm_Megj", "Width"), 600);
-    EXPECT_EQ(iniSzam("frm_Megj", "Height"), 420);
+    // The frame is stored, as the user sees the window.
+    EXPECT_EQ(iniSzam("frm_Megj", "Width"), keret.width());
+    EXPECT_EQ(iniSzam("frm_Megj", "Height"), keret.height());
     EXPECT_EQ(iniSzam("frm_Megj_Szerkeszt", "Left"), 21);
     EXPECT_EQ(iniSzam("frm_Megj_Szerkeszt", "Top"), 32);
     EXPECT_FALSE(ui::IniFile(IniFajl).valueExists("frm_Megj_Szerkeszt", "Width"));

@@ -466,6 +466,7 @@ TEST_F(Megjegyzes, WindowsTakeFontSizeAndStoreTheirPlace) {
     Beall.Betumeret = 15;
     const int doksi = dokumentum("A-1");
     jegyzet(doksi, QDate(2024, 1, 1), "első");
+    QSize keret;
     {
         Tfrm_Megjegyzes w(tdb.db(), doksi, nullptr, &fixOra);
         megmutat(w);
@@ -485,11 +486,13 @@ TEST_F(Megjegyzes, WindowsTakeFontSizeAndStoreTheirPlace) {
             d.move(33, 44);
         });
         QTest::keyClick(w.DBGrid1, Qt::Key_F2);
+        keret = w.frameGeometry().size();
         QTest::keyClick(w.DBGrid1, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
     }
-    EXPECT_EQ(iniSzam("frm_Megjegyzes", "Width"), 640);
-    EXPECT_EQ(iniSzam("frm_Megjegyzes", "Height"), 480);
+    // The frame is stored, as the user sees the window.
+    EXPECT_EQ(iniSzam("frm_Megjegyzes", "Width"), keret.width());
+    EXPECT_EQ(iniSzam("frm_Megjegyzes", "Height"), keret.height());
     EXPECT_NE(iniSzam("frm_Megjegyzes", "Left"), -1);
     EXPECT_NE(iniSzam("frm_Megjegyzes", "Top"), -1);
     EXPECT_EQ(iniSzam("frm_Megjegyzes_Szerkeszt", "Left"), 33);

@@ -303,20 +303,22 @@ TEST_P(TorzsLista, ColumnsFollowTheGridWidth) {
 }
 
 TEST_P(TorzsLista, GeometryIsStoredUnderTheWindowName) {
+    QSize keret;
     {
         auto w = ablak();
         w->resize(555, 444);
+        keret = w->frameGeometry().size(); // what is stored: the window as the user sees it
         w->aBezar->trigger();
     }
     ui::IniFile ini(IniFajl);
-    EXPECT_EQ(ini.readInteger(b().ablakNev, "Width", 0), 555);
-    EXPECT_EQ(ini.readInteger(b().ablakNev, "Height", 0), 444);
+    EXPECT_EQ(ini.readInteger(b().ablakNev, "Width", 0), keret.width());
+    EXPECT_EQ(ini.readInteger(b().ablakNev, "Height", 0), keret.height());
     EXPECT_TRUE(ini.valueExists(b().ablakNev, "Left"));
     EXPECT_TRUE(ini.valueExists(b().ablakNev, "Top"));
     ini.writeInteger(b().ablakNev, "Width", 610);
     auto w = ablak();
-    EXPECT_EQ(w->width(), 610);
-    EXPECT_EQ(w->height(), 444);
+    EXPECT_EQ(w->frameGeometry().width(), 610);
+    EXPECT_EQ(w->frameGeometry().height(), keret.height());
 }
 
 TEST_P(TorzsLista, FontSizeOfTheSettingsIsApplied) {
