@@ -94,7 +94,14 @@ void UjAdatbazis(const QString& folder, bool minta) {
 }
 
 void AlapAdatbazisokLetrehoz() {
-    if (QFileInfo::exists(IniFajl)) return;
+    // A first start: no configuration file yet, or one that names no database (an empty one put
+    // beside the program for the portable layout).
+    if (QFileInfo::exists(IniFajl)) {
+        const ui::IniFile ini(IniFajl);
+        if (!ini.readString(kAdatbazis, QStringLiteral("Utvonal")).isEmpty()) return;
+        for (int n = 1; n <= 25; ++n)
+            if (!ini.readString(kAdatbazis, QStringLiteral("ConStr%1").arg(n)).isEmpty()) return;
+    }
     const QString teszt = UtvonalOsszefuz(AdatMappa, QStringLiteral("Data"));
     const QString eles = UtvonalOsszefuz(AdatMappa, QStringLiteral("Data_eles"));
     if (!QFileInfo::exists(teszt) && QDir().mkpath(teszt)) UjAdatbazis(teszt, true);

@@ -188,12 +188,32 @@ TEST_F(StartupTest, VeryFirstStartCreatesTheTwoDefaultDatabases) {
 }
 
 TEST_F(StartupTest, NotTheFirstStartCreatesNothing) {
-    QFile f(IniFajl);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    ui::IniFile(IniFajl).writeString("Adatbazis", "ConStr3", "3. Másik;/valahol;");
     inditas::AlapAdatbazisokLetrehoz();
     EXPECT_FALSE(QDir(dataFolder("Data")).exists());
     EXPECT_FALSE(QDir(dataFolder("Data_eles")).exists());
+}
+
+// An empty configuration file beside the program: the first start makes the two databases
+// there, and the chooser's entries point at them.
+TEST_F(StartupTest, PortableFirstStartCreatesTheDatabasesBesideTheProgram) {
+    QFile f(UtvonalOsszefuz(ProgramMappa, "Velmora.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(HordozhatoEllenoriz());
+    inditas::AlapAdatbazisokLetrehoz();
+    EXPECT_TRUE(data::Database::exists(UtvonalOsszefuz(ProgramMappa, "Data")));
+    EXPECT_TRUE(data::Database::exists(UtvonalOsszefuz(ProgramMappa, "Data_eles")));
+    ui::IniFile ini(IniFajl);
+    TBeall beall;
+    QString elso;
+    ASSERT_TRUE(
+        inditas::BeallitasokBetolt(ini, beall, [&](const QString&, const QStringList& e, const QString&) {
+            elso = e.value(0);
+            return 0;
+        }));
+    EXPECT_EQ(beall.AdatbazisMappa, UtvonalOsszefuz(ProgramMappa, "Data"));
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(StartupTest, EmptyFolderIsOfferedANewDatabase) {
