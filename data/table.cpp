@@ -372,9 +372,9 @@ void Table::refresh() {
     reload();
 }
 
-void Table::reload() {
+void Table::reload(bool firstWhenGone) {
     const qint64 current = currentRowId();
-    const int oldPos = d->pos;
+    const int oldPos = firstWhenGone ? 0 : d->pos;
     const SqlCondition cond = d->buildFilter();
     d->list->load(cond);
     d->activeFilter = cond;
@@ -392,7 +392,8 @@ void Table::reapplyFilter() {
     // Turning a filter off and its text to empty is one change to the rows, not two.
     const SqlCondition cond = d->buildFilter();
     if (cond.sql == d->activeFilter.sql && cond.binds == d->activeFilter.binds) return;
-    reload();
+    // The current row stays when the new filter lets it through, else the first row is current.
+    reload(true);
 }
 
 Table::State Table::state() const {

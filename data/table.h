@@ -102,7 +102,9 @@ private:
     // Opens over a row list that a query chose and ordered: read-only, filterable.
     void openOver(std::vector<qint64> orderedIds);
     void reapplyFilter();
-    void reload(); // re-reads the id list, reusing the table's order when it is still valid
+    // Re-reads the id list, reusing the table's order when it is still valid. The current row
+    // stays; when it is gone, the row now at its place (or the first) becomes current.
+    void reload(bool firstWhenGone = false);
     void setOrder(const IndexDef* ix);
     void followForeignChange();
     void resolveConflict(const std::vector<int>& changed, bool mayRetry);

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -169,11 +170,19 @@ protected:
         }
         if (o != grid_) return false;
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-        if (!GyorsKeresoBetu(key->text())) return false;
+        if (!GyorsKeresoBetu(key->text())) {
+            // Any other character would start the grid's own type-ahead and move the row.
+            return !key->text().isEmpty() && key->text().at(0).isPrint();
+        }
         const QString letter = key->text().toLower();
         box_->setProperty(kNoSelectOnce, true);
         box_->setFocus(Qt::OtherFocusReason);
         box_->setProperty(kNoSelectOnce, QVariant());
+        if (box_->text() == letter) {
+            // The same letter again searches again (the row may have moved since).
+            const QSignalBlocker csend(box_);
+            box_->clear();
+        }
         box_->setText(letter);
         box_->deselect();
         box_->setCursorPosition(static_cast<int>(letter.size()));

@@ -557,3 +557,31 @@ TEST_F(DocumentListTest, RowsDeletedElsewhereNeverShowBlankWhenScrolledTo) {
 }
 
 } // namespace
+
+namespace {
+
+// The same letter typed again searches again; other characters typed into the grid do nothing.
+TEST_F(DocumentListTest, QuickSearchAgainWithTheSameLetterAndNothingForOtherKeys) {
+    open();
+    w->Rendez("tema");
+    w->DBGrid1->setFocus();
+    typeInGrid("b");
+    const int first = tbl().position();
+    ASSERT_TRUE(tbl().value("tema").toString().toLower().startsWith("b"));
+    w->DBGrid1->setFocus();
+    QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+    QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+    ASSERT_EQ(tbl().position(), first + 2);
+    typeInGrid("b");
+    EXPECT_EQ(tbl().position(), first);
+
+    w->DBGrid1->setFocus();
+    QTest::keyClick(w->DBGrid1, Qt::Key_Down);
+    for (const char* key : {"-", "/", ".", "*"}) {
+        QTest::keyClicks(w->DBGrid1, key);
+        EXPECT_EQ(tbl().position(), first + 1) << key;
+        EXPECT_TRUE(w->DBGrid1->hasFocus()) << key;
+    }
+}
+
+} // namespace

@@ -347,3 +347,28 @@ TEST_F(TableFilter, FilterThatExcludesEveryRowLeavesAnEmptyCursor) {
 }
 
 } // namespace
+
+namespace {
+
+// Switching a filter keeps the current row when it passes, else the first row becomes current.
+TEST(FilterSwitch, KeepsTheCurrentRowWhenItPassesElseGoesToTheFirst) {
+    testing_support::TempDatabase tdb;
+    for (int k = 1; k <= 9; ++k)
+        dbtest::run(tdb.db(), QStringLiteral("INSERT INTO doksi (doksi, tema, tarolo) VALUES (%1, 't%1', %2)")
+                                  .arg(k)
+                                  .arg(k % 3));
+    data::Table t(tdb.db(), "doksi.DB");
+    t.open();
+    t.setFilter("(tarolo=1)"); // rows 1, 4, 7
+    ASSERT_TRUE(t.locate("doksi", 7));
+    t.setFiltered(true);
+    EXPECT_EQ(t.currentRowId(), 7);
+    t.setFilter("(tarolo=2)"); // rows 2, 5, 8: 7 is gone
+    EXPECT_EQ(t.currentRowId(), 2);
+    EXPECT_EQ(t.position(), 0);
+    ASSERT_TRUE(t.locate("doksi", 8));
+    t.setFiltered(false);
+    EXPECT_EQ(t.currentRowId(), 8);
+}
+
+} // namespace

@@ -398,3 +398,25 @@ TEST_F(KeresTeszt, HitHiddenByTheMainFilterLeavesTheListInPlace) {
 }
 
 } // namespace
+
+namespace {
+
+// Enter on the search page searches, also after a search by click and a return to the page.
+TEST_F(KeresTeszt, EnterSearchesEveryTimeOnTheSearchPage) {
+    Tfrm_Keres d(tdb.db(), &foablak);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    keres(d, "ab", M::TeljesenEgyezo);
+    ASSERT_EQ(d.PageControl1->currentWidget(), d.TabSheet2);
+    d.PageControl1->setCurrentWidget(d.TabSheet1);
+    d.Edit1->setFocus();
+    d.Edit1->setText("K3");
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheet2);
+    EXPECT_EQ(talalatok(d), QStringList{"K3/Levél"});
+    EXPECT_TRUE(d.isVisible());
+    d.reject();
+}
+
+} // namespace
