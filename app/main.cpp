@@ -2,6 +2,7 @@
 #include "app/tfrm_main.h"
 #include "ui/beall.h"
 #include "ui/ikonok.h"
+#include "ui/uzenet.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     UtvonalakBeallit(QCoreApplication::applicationFilePath());
+    ui::QtForditasBetolt();
     ui::IkonTemaBeallit();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/logo.svg")));
 

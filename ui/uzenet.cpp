@@ -3,19 +3,25 @@
 #include "beall.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTranslator>
 #include <QUrl>
 
 namespace ui {
@@ -185,20 +191,47 @@ bool Bekeres(const QString& title, const QString& prompt, const QString& mask, Q
     return accepted;
 }
 
+namespace {
+// Where a file dialog starts when the caller names no place: the user's documents, not the
+// folder the program happened to be started from.
+QString kezdoMappa(const QString& folder) {
+    if (!folder.isEmpty()) return folder;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+} // namespace
+
 QString FajlNyitasDialog(QWidget* owner, const QString& title, const QString& folder, const QString& filter) {
     if (g_hook) return g_hook->fileName(false, title, folder);
-    return QFileDialog::getOpenFileName(parentFor(owner), title, folder, filter);
+    return QFileDialog::getOpenFileName(parentFor(owner), title, kezdoMappa(folder), filter);
 }
 
 QString FajlMentesDialog(QWidget* owner, const QString& title, const QString& suggested,
                          const QString& filter) {
     if (g_hook) return g_hook->fileName(true, title, suggested);
-    return QFileDialog::getSaveFileName(parentFor(owner), title, suggested, filter);
+    // A bare file name is suggested in the documents folder.
+    const QString hova = suggested.isEmpty() || QFileInfo(suggested).isAbsolute()
+                             ? kezdoMappa(suggested)
+                             : QDir(kezdoMappa(QString())).filePath(suggested);
+    return QFileDialog::getSaveFileName(parentFor(owner), title, hova, filter);
 }
 
 QString MappaDialog(QWidget* owner, const QString& title, const QString& folder) {
     if (g_hook) return g_hook->folder(title, folder);
-    return QFileDialog::getExistingDirectory(parentFor(owner), title, folder);
+    return QFileDialog::getExistingDirectory(parentFor(owner), title, kezdoMappa(folder));
+}
+
+void QtForditasBetolt() {
+    // Qt's own texts (file dialogs, standard buttons, edit menus) in Hungarian, as ours are.
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    const QString hol = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* nev : {"qtbase_hu", "qt_hu"}) {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (t->load(QString::fromLatin1(nev), hol))
+            QCoreApplication::installTranslator(t);
+        else
+            delete t;
+    }
 }
 
 QUrl ShellCel(const QString& target) {

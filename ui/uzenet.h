@@ -22,6 +22,9 @@ QString FajlNyitasDialog(QWidget* owner, const QString& title, const QString& fo
 QString FajlMentesDialog(QWidget* owner, const QString& title, const QString& suggested,
                          const QString& filter);
 QString MappaDialog(QWidget* owner, const QString& title, const QString& folder);
+
+// Loads Qt's Hungarian translations and makes Hungarian the default locale; once, at start.
+void QtForditasBetolt();
 // Asks the desktop to open a file, folder, web address or mail link; returns at once, reports nothing.
 void ShellNyit(const QString& target);
 // What ShellNyit hands to the desktop: web and mail addresses as they are ("www." gets

@@ -8,8 +8,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTest>
+#include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -203,6 +205,25 @@ TEST(Parancs, AFailingBoxDoesNotEscapeEither) {
         }
     } dialogs;
     EXPECT_NO_THROW(ui::Parancs(nullptr, [] { throw std::runtime_error("command"); }));
+}
+
+} // namespace
+
+namespace {
+
+// Qt's own texts (standard buttons, file dialogs, edit menus) come in Hungarian.
+TEST(QtForditas, QtsOwnTextsAreHungarian) {
+    ui::QtForditasBetolt();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Mégse"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+    EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Undo"), "&Undo");
+    // What later tests of this program expect: no translators, the C locale.
+    for (QTranslator* t :
+         QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 } // namespace
