@@ -2,6 +2,7 @@
 
 #include "data/table.h"
 #include "ui/szoveg.h"
+#include "ui/vagottcimke.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -44,14 +45,16 @@ ReszletPanel::ReszletPanel(data::Table* table, QWidget* parent) : QWidget(parent
             const Elem& e = kSorok[r][i];
             auto* cap = new QLabel(QString::fromUtf8(e.felirat), this);
             cap->setPalette(grey);
-            auto* val = new QLabel(this);
+            auto* val = new ui::VagottCimke(this);
             val->setObjectName(QStringLiteral("lbl_") + e.field);
             val->setTextInteractionFlags(Qt::NoTextInteraction);
             val->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            // A date is never cut; the texts share what is left.
+            // A date is never cut; the texts share what is left, cut with "…", never to nothing.
+            const QFontMetrics fm = val->fontMetrics();
             if (QByteArray(e.field).startsWith("dat_"))
-                val->setMinimumWidth(val->fontMetrics().horizontalAdvance(QStringLiteral("0000. 00. 00.")) +
-                                     4);
+                val->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("0000. 00. 00.")) + 4);
+            else
+                val->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("…")) + 2);
             // Lines 3 to 5: the first value spans four short columns, the second the rest.
             const int span = r < 2 ? 1 : (i == 0 ? 7 : 3);
             grid->addWidget(cap, r, col, Qt::AlignRight);

@@ -49,6 +49,8 @@ Tfrm_Megj::Tfrm_Megj(data::Database& db, int doksi, const QString& doksiId, QWid
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
     ToolBar1 = new QToolBar(this);
+
+    ui::EszkoztarTeljes(ToolBar1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->setMovable(false);

@@ -57,6 +57,8 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(data::Database& db, int doksi, QWidget* parent,
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
     ToolBar1 = new QToolBar(this);
+
+    ui::EszkoztarTeljes(ToolBar1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->setMovable(false);

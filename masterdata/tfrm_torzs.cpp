@@ -54,6 +54,8 @@ Tfrm_Torzs::Tfrm_Torzs(const TorzsBeallitas& beallitas, data::Database& db, int 
     aElfogad->setVisible(valaszto_);
 
     ToolBar1 = new QToolBar(this);
+
+    ui::EszkoztarTeljes(ToolBar1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->setMovable(false);

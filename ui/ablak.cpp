@@ -23,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 namespace ui {
@@ -406,6 +407,42 @@ void AblakKonvencio(QDialog* dialog, QWidget* first, Meretezes meretezes) {
         });
     });
     if (first) first->setFocus();
+}
+
+namespace {
+
+class TeljesEszkoztar : public QObject {
+public:
+    explicit TeljesEszkoztar(QToolBar* t) : QObject(t), t_(t) {
+        setObjectName(QStringLiteral("velmoraTeljesEszkoztar"));
+        igazit();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == t_ && (e->type() == QEvent::FontChange || e->type() == QEvent::Show ||
+                        e->type() == QEvent::StyleChange || e->type() == QEvent::ActionAdded ||
+                        e->type() == QEvent::ActionChanged))
+            igazit();
+        return false;
+    }
+
+private:
+    void igazit() {
+        // The hint counts every button, also those the overflow arrow would hide.
+        const int kell = t_->sizeHint().width();
+        if (t_->minimumWidth() != kell) t_->setMinimumWidth(kell);
+    }
+    QToolBar* t_;
+};
+
+} // namespace
+
+void EszkoztarTeljes(QToolBar* toolbar) {
+    if (!toolbar ||
+        toolbar->findChild<QObject*>(QStringLiteral("velmoraTeljesEszkoztar"), Qt::FindDirectChildrenOnly))
+        return;
+    toolbar->installEventFilter(new TeljesEszkoztar(toolbar));
 }
 
 QDateEdit* DatumMezo(QWidget* parent, const QString& nev) {

@@ -12,6 +12,7 @@ class QWidget;
 class QLineEdit;
 class QAbstractItemView;
 class QTableView;
+class QToolBar;
 
 namespace ui {
 
@@ -48,6 +49,10 @@ enum class Meretezes { Rogzitett, Atmeretezheto };
 void AblakKonvencio(QDialog* dialog, QWidget* first = nullptr, Meretezes meretezes = Meretezes::Rogzitett);
 // Applies Beall.Betumeret to the window.
 void BetumeretAlkalmaz(QWidget* w);
+
+// The toolbar of a list window shows every command at every font size: it is never narrower
+// than all of its buttons (the window then neither).
+void EszkoztarTeljes(QToolBar* toolbar);
 
 // A date field with up/down buttons and no drop-down calendar, in the program's date format.
 QDateEdit* DatumMezo(QWidget* parent, const QString& nev);

@@ -62,6 +62,8 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(data::Database& db, QWidget* parent) : QDialo
                      QStringLiteral("window-close"), &Tfrm_Felhasznalo::aBezarExecute);
 
     ToolBar1 = new QToolBar(this);
+
+    ui::EszkoztarTeljes(ToolBar1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->setMovable(false);

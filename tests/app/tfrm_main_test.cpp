@@ -9,6 +9,7 @@
 #include "ui/inifile.h"
 #include "ui/tablemodel.h"
 #include "ui/tfrm_adatbazisnyitbde.h"
+#include "ui/vagottcimke.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,16 +69,16 @@ TEST_F(MainWindowTest, FirstStartShowsTheChooserAndOpensTheTestDatabase) {
     Beall.TeljesKep = false;
     Beall.Bal = 20;
     Beall.Felul = 30;
-    Beall.Szeles = 700;
+    Beall.Szeles = 800; // wider than the window's least width, which the detail panel sets
     Beall.Magas = 500;
     w.show();
     EXPECT_EQ(w.Tbl()->indexFieldNames(), "doksi_id");
-    EXPECT_EQ(w.frameGeometry().size(), QSize(700, 500));
+    EXPECT_EQ(w.frameGeometry().size(), QSize(800, 500));
     w.close();
 
     ui::IniFile ini(IniFajl);
     EXPECT_EQ(ini.readString("Alapertek", "TeljesKep"), "0");
-    EXPECT_EQ(ini.readInteger("Alapertek", "Szeles", 0), 700);
+    EXPECT_EQ(ini.readInteger("Alapertek", "Szeles", 0), 800);
     EXPECT_EQ(ini.readInteger("Alapertek", "Betumeret", 0), 9);
     EXPECT_TRUE(ini.valueExists("Archiv", "MentesDatum"));
 }
@@ -582,6 +583,39 @@ TEST_F(DocumentListTest, QuickSearchAgainWithTheSameLetterAndNothingForOtherKeys
         EXPECT_EQ(tbl().position(), first + 1) << key;
         EXPECT_TRUE(w->DBGrid1->hasFocus()) << key;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A value wider than its place is cut with "…" and shown whole as a tooltip; it never runs into
+// the next caption, and fits whole again when there is room.
+TEST_F(DocumentListTest, DetailPanelCutsLongValuesWithAnEllipsisAndATooltip) {
+    open();
+    tbl().edit();
+    const QString hosszu =
+        QString::fromUtf8("Nagyon hosszú tárgy, amely semmiképpen sem fér el a részletek között ") +
+        QString(25, QChar('x'));
+    tbl().setValue("tema", hosszu);
+    tbl().post();
+    w->resize(760, 600);
+    QApplication::processEvents();
+    auto* tema = qobject_cast<ui::VagottCimke*>(w->reszlet->ertek("tema"));
+    ASSERT_NE(tema, nullptr);
+    EXPECT_EQ(tema->text(), hosszu);
+    tema->repaint();
+    EXPECT_TRUE(tema->lathatoSzoveg().endsWith(QString::fromUtf8("…")));
+    EXPECT_EQ(tema->toolTip(), hosszu);
+    EXPECT_LE(tema->fontMetrics().horizontalAdvance(tema->lathatoSzoveg()), tema->contentsRect().width());
+    for (QLabel* l : w->reszlet->findChildren<QLabel*>())
+        if (!qobject_cast<ui::VagottCimke*>(l)) // captions stay whole
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+
+    auto* id = qobject_cast<ui::VagottCimke*>(w->reszlet->ertek("doksi_id"));
+    id->repaint();
+    EXPECT_EQ(id->lathatoSzoveg(), id->text());
+    EXPECT_TRUE(id->toolTip().isEmpty());
 }
 
 } // namespace

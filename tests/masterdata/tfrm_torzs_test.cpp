@@ -328,6 +328,26 @@ TEST_P(TorzsLista, FontSizeOfTheSettingsIsApplied) {
     EXPECT_EQ(w->DBGrid1->font().pointSize(), 13);
 }
 
+// As a picker, at every font size the program offers, every command of the toolbar shows: none
+// hides behind the overflow arrow.
+TEST_P(TorzsLista, EveryToolbarCommandShowsAtEveryFontSize) {
+    for (int meret : {8, 9, 10}) {
+        Beall.Betumeret = meret;
+        auto w = ablak(-1, true);
+        w->resize(150, w->height()); // as narrow as a user could drag it, or a stored size
+        QApplication::processEvents();
+        for (QAction* a : w->ToolBar1->actions()) {
+            if (a->isSeparator()) continue;
+            QWidget* gomb = w->ToolBar1->widgetForAction(a);
+            ASSERT_NE(gomb, nullptr) << a->text().toStdString();
+            EXPECT_TRUE(gomb->isVisible()) << meret << " " << a->text().toStdString();
+            EXPECT_TRUE(w->ToolBar1->rect().contains(gomb->geometry()))
+                << meret << " " << a->text().toStdString();
+        }
+        w->aBezar->trigger();
+    }
+}
+
 TEST_P(TorzsLista, WithoutTheRightNothingChangesButPickingWorks) {
     sor(QStringLiteral("Abigél"));
     const int bela = sor(QStringLiteral("Béla"));
