@@ -337,22 +337,10 @@ void Tfrm_Main::BetuMeret(int valtozas) {
 void Tfrm_Main::Parancs(const QString& nev, std::function<void()> fn, bool jelolheto) {
     const ParancsLeiras* p = ParancsKeres(nev);
     Q_ASSERT(p);
-    auto* a = new QAction(p->felirat, this);
-    a->setObjectName(nev);
-    a->setToolTip(p->sugo);
-    a->setStatusTip(p->sugo);
-    if (!p->billentyu.isEmpty()) {
-        a->setShortcut(p->billentyu);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    if (!p->ikon.isEmpty()) a->setIcon(ui::Ikon(p->ikon));
+    QAction* a = ui::UjParancs(this, nev, p->felirat, p->sugo, p->billentyu, p->ikon, std::move(fn));
     a->setCheckable(jelolheto);
-    connect(a, &QAction::triggered, this, [this, fn, jelolheto] {
-        ui::Parancs(this, fn);
-        // The tick shows the filter's state, not the click: a cancelled pick keeps it.
-        if (jelolheto) SzuroJelek();
-    });
-    addAction(a);
+    // The tick shows the filter's state, not the click: a cancelled pick keeps it.
+    if (jelolheto) connect(a, &QAction::triggered, this, [this] { SzuroJelek(); });
     parancsok_.insert(nev, a);
 }
 

@@ -39,6 +39,8 @@ QAction* UjParancs(QWidget* owner, const QString& nev, const QString& felirat, c
                    const QKeySequence& gyors, const QString& ikon, std::function<void()> command) {
     auto* a = new QAction(Ikon(ikon), felirat, owner);
     a->setObjectName(nev);
+    // A caption reads the same on a toolbar as in a menu ("Csatolt...", not "Csatolt").
+    a->setIconText(felirat);
     if (!sugo.isEmpty()) {
         a->setToolTip(sugo);
         a->setStatusTip(sugo);

@@ -619,3 +619,23 @@ TEST_F(DocumentListTest, DetailPanelCutsLongValuesWithAnEllipsisAndATooltip) {
 }
 
 } // namespace
+
+namespace {
+
+// A command's caption is the same on a toolbar button as in the menu.
+TEST_F(DocumentListTest, ToolbarButtonsShowTheCommandsWholeCaption) {
+    open();
+    int gombok = 0;
+    for (QToolBar* bar : w->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) {
+            auto* gomb = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            if (!gomb || a->isSeparator() || gomb->toolButtonStyle() == Qt::ToolButtonIconOnly) continue;
+            EXPECT_EQ(gomb->text(), a->text()) << a->objectName().toStdString();
+            ++gombok;
+        }
+    EXPECT_GE(gombok, 8);
+    EXPECT_EQ(qobject_cast<QToolButton*>(w->ToolBar2->widgetForAction(w->parancs("aCsatolt")))->text(),
+              "Csatolt...");
+}
+
+} // namespace
