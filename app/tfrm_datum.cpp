@@ -45,6 +45,7 @@ Tfrm_Datum::Tfrm_Datum(const QDate& nap, QWidget* parent)
 void Tfrm_Datum::showEvent(QShowEvent* event) {
     if (!megjelent_) {
         megjelent_ = true;
+        ui::CimFerjenEl(this);
         ui::HelyBetolt(this);
         Button1->setFocus();
     }

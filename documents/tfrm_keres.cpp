@@ -203,7 +203,10 @@ void Tfrm_Keres::showEvent(QShowEvent* event) {
         const int betu = fontMetrics().averageCharWidth();
         // Wide enough for the values and for the titles themselves.
         const QHeaderView* fejlec = DBGrid1->horizontalHeader();
-        DBGrid1->setColumnWidth(0, std::max(16 * betu, fejlec->sectionSizeHint(0)));
+        // An ID of the usual shape, at its full width of 15, shows whole.
+        DBGrid1->setColumnWidth(
+            0, std::max(DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("MMMM-0000/000000")) + 12,
+                        fejlec->sectionSizeHint(0)));
         DBGrid1->setColumnWidth(1, std::max(9 * betu, fejlec->sectionSizeHint(1)));
         // The size the new font gives, before the window is placed by it.
         layout()->activate();

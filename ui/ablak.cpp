@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -379,6 +381,7 @@ protected:
             shown_ = true;
             auto* w = static_cast<QWidget*>(o);
             BetumeretAlkalmaz(w);
+            CimFerjenEl(w);
             if (m_ == Meretezes::Atmeretezheto)
                 MeretBetolt(w);
             else
@@ -452,6 +455,24 @@ QDateEdit* DatumMezo(QWidget* parent, const QString& nev) {
     d->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     d->setDisplayFormat(DatumFormatum());
     return d;
+}
+
+void CimFerjenEl(QWidget* window) {
+    if (!window || window->windowTitle().isEmpty()) return;
+    QFont felkover = window->font();
+    felkover.setBold(true);
+    // The title bar also holds the window icon and up to three buttons.
+    const int kell = QFontMetrics(felkover).horizontalAdvance(window->windowTitle()) + 120;
+    if (window->width() >= kell) return;
+    auto* box = qobject_cast<QBoxLayout*>(window->layout());
+    if (box && box->direction() == QBoxLayout::TopToBottom) {
+        // A fixed-size dialog takes its width from the layout: widen that.
+        box->addItem(new QSpacerItem(kell - box->contentsMargins().left() - box->contentsMargins().right(), 0,
+                                     QSizePolicy::Fixed, QSizePolicy::Fixed));
+        box->activate();
+    } else {
+        window->setMinimumWidth(kell);
+    }
 }
 
 void BetumeretAlkalmaz(QWidget* w) {

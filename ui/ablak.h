@@ -47,6 +47,8 @@ void MeretMent(QWidget* w);
 // it closes it stores them. A store that fails is reported and the window still closes.
 enum class Meretezes { Rogzitett, Atmeretezheto };
 void AblakKonvencio(QDialog* dialog, QWidget* first = nullptr, Meretezes meretezes = Meretezes::Rogzitett);
+// Makes a small window wide enough for its title to show whole in the title bar.
+void CimFerjenEl(QWidget* window);
 // Applies Beall.Betumeret to the window.
 void BetumeretAlkalmaz(QWidget* w);
 

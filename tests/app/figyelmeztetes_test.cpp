@@ -365,3 +365,19 @@ TEST_F(Figyelmeztetes, FailedSaveStoresNothingAndLeavesBrowseState) {
 }
 
 } // namespace
+
+namespace {
+
+// The title bar shows the whole title: the small dialog is made wide enough for it.
+TEST_F(DatumDialog, TheTitleFitsTheTitleBar) {
+    Tfrm_Datum d(QDate(2026, 5, 17));
+    d.show();
+    QApplication::processEvents();
+    QFont felkover = d.font();
+    felkover.setBold(true);
+    EXPECT_GE(d.width(), QFontMetrics(felkover).horizontalAdvance(d.windowTitle()) + 100);
+    EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "still fixed size";
+    d.reject();
+}
+
+} // namespace

@@ -420,3 +420,17 @@ TEST_F(KeresTeszt, EnterSearchesEveryTimeOnTheSearchPage) {
 }
 
 } // namespace
+
+namespace {
+
+// The result's id column shows a long ID whole.
+TEST_F(KeresTeszt, TheIdColumnShowsLongIdsWhole) {
+    Tfrm_Keres d(tdb.db(), &foablak);
+    d.show();
+    QApplication::processEvents();
+    const QFontMetrics fm = d.DBGrid1->fontMetrics();
+    EXPECT_GE(d.DBGrid1->columnWidth(0), fm.horizontalAdvance(QStringLiteral("SZE-2024/000001")) + 8);
+    d.reject();
+}
+
+} // namespace
