@@ -1,5 +1,7 @@
 #include "dokumentumdelegate.h"
 
+#include "ui/ikonok.h"
+
 #include "data/cursor.h"
 #include "ui/ablak.h"
 #include "ui/tablemodel.h"
@@ -62,6 +64,9 @@ void DokumentumDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 QPixmap FigyelmeztetoKep(int size) {
+    // The warning command's own picture; drawn when the icon theme has none.
+    const QIcon ikon = ui::Ikon(ui::kIkonFigyelmeztetes);
+    if (!ikon.isNull()) return ikon.pixmap(size, size);
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);

@@ -1,17 +1,19 @@
 #include "parancstabla.h"
 
+#include "ui/ikonok.h"
+
 const QVector<ParancsLeiras>& ParancsTabla() {
     static const QVector<ParancsLeiras> tabla = {
         {"aUj", "Új", "Új", QKeySequence(Qt::Key_Insert), "document-new"},
         {"aSzerkeszt", "Szerkeszt", "Szerkeszt", QKeySequence(Qt::Key_F2), "document-edit"},
-        {"aTorol", "Töröl", "Töröl", QKeySequence(Qt::CTRL | Qt::Key_Delete), "edit-delete"},
+        {"aTorol", "Töröl", "Töröl", QKeySequence(Qt::CTRL | Qt::Key_Delete), ui::kIkonTorol},
         {"aNyomtatkep", "Nyomtatási kép", "Nyomtatási kép", QKeySequence(Qt::CTRL | Qt::Key_K),
          "document-print-preview"},
         {"aNyomtat", "Nyomtat", "Nyomtat", QKeySequence(Qt::CTRL | Qt::Key_P), "document-print"},
         {"aExcel", "Excelbe...", "Excelbe", QKeySequence(Qt::CTRL | Qt::Key_E), "x-office-spreadsheet"},
         {"aBezar", "Bezár", "Bezár", QKeySequence(), "application-exit"},
-        {"aKiad", "Kiad", "Kiad", QKeySequence(Qt::Key_F8), "go-next"},
-        {"aVisszavesz", "Vissza", "Visszavesz", QKeySequence(Qt::SHIFT | Qt::Key_F8), "go-previous"},
+        {"aKiad", "Kiad", "Kiad", QKeySequence(Qt::Key_F8), ui::kIkonKiad},
+        {"aVisszavesz", "Vissza", "Visszavesz", QKeySequence(Qt::SHIFT | Qt::Key_F8), ui::kIkonVissza},
         {"aCsatolt", "Csatolt...", "Csatolt dokumentumok", QKeySequence(Qt::CTRL | Qt::Key_D),
          "mail-attachment"},
         {"aMegjegyzes", "Megj...", "Megjegyzések", QKeySequence(Qt::CTRL | Qt::Key_M), "view-pim-notes"},
@@ -33,7 +35,7 @@ const QVector<ParancsLeiras>& ParancsTabla() {
         {"aTorzsTerulet", "Területek", "Területek", QKeySequence(), "view-list-text"},
         {"aTorzsUgyfel", "Ügyfelek", "Ügyfelek", QKeySequence(), "address-book-new"},
         {"aFigyelmeztet", "Figyelm.", "Figyelmeztetés beállítása", QKeySequence(Qt::CTRL | Qt::Key_I),
-         "dialog-warning"},
+         ui::kIkonFigyelmeztetes},
         {"aNyomReszletes", "Részletes lista", "Részletes lista", QKeySequence(), "document-print-preview"},
         {"aNyomMozgIdoszak", "Időszakban kiadott tételek", "Időszakban kiadott tételek", QKeySequence(),
          "view-calendar-tasks"},
@@ -41,9 +43,10 @@ const QVector<ParancsLeiras>& ParancsTabla() {
          "mail-folder-outbox"},
         {"aNyomOsztaly", "Kiadások osztályonként", "Kiadások osztályonként", QKeySequence(),
          "office-chart-bar"},
-        {"aBetuNovel", "Betűméret nagyítása", "Betűméret nagyítása", QKeySequence(Qt::Key_F11), "zoom-in"},
+        {"aBetuNovel", "Betűméret nagyítása", "Betűméret nagyítása", QKeySequence(Qt::Key_F11),
+         "format-font-size-more"},
         {"aBetuCsokkent", "Betűméret csökkentése", "Betűméret csökkentése", QKeySequence(Qt::Key_F12),
-         "zoom-out"},
+         "format-font-size-less"},
         {"aFelhasznalo", "Felhasználók", "Felhasználók", QKeySequence(), "system-users"},
         {"aSQL", "Szabad lekérdezés", "Szabad lekérdezés", QKeySequence(), "server-database"},
         {"aArchiv", "Adatbázis archiválása", "Adatbázis archiválása", QKeySequence(), "archive-insert"},

@@ -39,9 +39,8 @@ Tfrm_Megj::Tfrm_Megj(data::Database& db, int doksi, const QString& doksiId, QWid
                   QStringLiteral("document-new"), &Tfrm_Megj::aUjExecute);
     aSzerkeszt = parancs(QStringLiteral("aSzerkeszt"), QStringLiteral("Szerkeszt"), QKeySequence(Qt::Key_F2),
                          QStringLiteral("document-edit"), &Tfrm_Megj::aSzerkesztExecute);
-    aTorol =
-        parancs(QStringLiteral("aTorol"), QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                QStringLiteral("edit-delete"), &Tfrm_Megj::aTorolExecute);
+    aTorol = parancs(QStringLiteral("aTorol"), QStringLiteral("Töröl"),
+                     QKeySequence(Qt::CTRL | Qt::Key_Delete), ui::kIkonTorol, &Tfrm_Megj::aTorolExecute);
     aMegnyit = parancs(QStringLiteral("aMegnyit"), QStringLiteral("Megnyit"), QKeySequence(Qt::Key_F5),
                        QStringLiteral("document-open"), &Tfrm_Megj::aMegnyitExecute);
     aBezar = parancs(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape),

@@ -51,7 +51,7 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(data::Database& db, int doksi, QWidget* parent,
                          QStringLiteral("document-edit"), &Tfrm_Megjegyzes::aSzerkesztExecute);
     aTorol =
         parancs(QStringLiteral("aTorol"), QStringLiteral("Töröl"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                QStringLiteral("edit-delete"), &Tfrm_Megjegyzes::aTorolExecute);
+                ui::kIkonTorol, &Tfrm_Megjegyzes::aTorolExecute);
     aBezar = parancs(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape),
                      QStringLiteral("window-close"), nullptr);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);

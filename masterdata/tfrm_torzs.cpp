@@ -37,8 +37,7 @@ Tfrm_Torzs::Tfrm_Torzs(const TorzsBeallitas& beallitas, data::Database& db, int 
         parancs(QStringLiteral("aSzerkeszt"), QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
                 QKeySequence(Qt::Key_F2), QStringLiteral("document-edit"), &Tfrm_Torzs::aSzerkesztExecute);
     aTorol = parancs(QStringLiteral("aTorol"), b_.torlesFelirat, QStringLiteral("Sor törlése"),
-                     QKeySequence(Qt::CTRL | Qt::Key_Delete), QStringLiteral("edit-delete"),
-                     &Tfrm_Torzs::aTorolExecute);
+                     QKeySequence(Qt::CTRL | Qt::Key_Delete), ui::kIkonTorol, &Tfrm_Torzs::aTorolExecute);
     aKeres =
         parancs(QStringLiteral("aKeres"), QStringLiteral("Kereső"), QString(),
                 QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("edit-find"), &Tfrm_Torzs::aKeresExecute);

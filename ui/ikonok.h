@@ -11,4 +11,10 @@ void IkonTemaBeallit();
 // A themed icon by freedesktop name.
 QIcon Ikon(const QString& name);
 
+// Pictures that several windows show for the same thing, so they look the same everywhere.
+inline const QString kIkonTorol = QStringLiteral("trash-empty"); // delete: a plain bin, never pale
+inline const QString kIkonFigyelmeztetes = QStringLiteral("emblem-warning"); // the warning command and "!"
+inline const QString kIkonKiad = QStringLiteral("document-export");          // lend: the document goes out
+inline const QString kIkonVissza = QStringLiteral("document-import");        // take back: it comes in
+
 } // namespace ui

@@ -1,3 +1,4 @@
+#include "app/dokumentumdelegate.h"
 #include "app/inditas.h"
 #include "app/kerekforditas.h"
 #include "app/reszletpanel.h"
@@ -6,6 +7,7 @@
 #include "support/testsupport.h"
 #include "ui/ablak.h"
 #include "ui/beall.h"
+#include "ui/ikonok.h"
 #include "ui/inifile.h"
 #include "ui/tablemodel.h"
 #include "ui/tfrm_adatbazisnyitbde.h"
@@ -636,6 +638,22 @@ TEST_F(DocumentListTest, ToolbarButtonsShowTheCommandsWholeCaption) {
     EXPECT_GE(gombok, 8);
     EXPECT_EQ(qobject_cast<QToolButton*>(w->ToolBar2->widgetForAction(w->parancs("aCsatolt")))->text(),
               "Csatolt...");
+}
+
+} // namespace
+
+namespace {
+
+// Every toolbar command has a picture from the icon theme; the warning command and the grid's "!"
+// column show the same one.
+TEST_F(DocumentListTest, ToolbarPicturesExistAndTheWarningPictureIsShared) {
+    ui::IkonTemaBeallit(); // as the program does at start
+    open();
+    for (QToolBar* bar : w->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator()) EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+    const QImage parancs = w->parancs("aFigyelmeztet")->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(parancs, FigyelmeztetoKep(16).toImage());
 }
 
 } // namespace
