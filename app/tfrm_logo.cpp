@@ -1,6 +1,8 @@
 #include "tfrm_logo.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
@@ -12,6 +14,16 @@ Tfrm_Logo::Tfrm_Logo(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(256, 256);
+    // Shaped by the picture itself: where no compositor draws the transparent corners, they would
+    // show as a black square.
+    QImage kep(size(), QImage::Format_ARGB32_Premultiplied);
+    kep.fill(Qt::transparent);
+    {
+        QPainter p(&kep);
+        p.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(QStringLiteral(":/velmora/logo.svg")).render(&p, QRectF(kep.rect()));
+    }
+    setMask(QBitmap::fromImage(kep.createAlphaMask()));
     if (auto* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(128, 128));
 
