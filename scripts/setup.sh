@@ -9,6 +9,7 @@ PKGS=(
   libsqlite3-dev libicu-dev libqscintilla2-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
   breeze-icon-theme fonts-dejavu-core qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb openbox xdotool x11-utils
 )
 
 missing=()
