@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a window manager, as a user sees it:
 #   1. a first start at full screen keeps the main window's frame inside the screen;
-#   2. the document editor reopens exactly where it was, time after time;
+#   2. the document editor and a list window reopen exactly where they were, time after time;
 #   3. a huge stored size starts quickly and is cut to the screen.
 # Usage: ablakok.sh PATH/TO/Velmora. Exits 77 (skipped) where Xvfb or openbox is missing.
 set -u
@@ -77,6 +77,18 @@ if start; then
     [ -z "$elso" ] && { elso=$g; echo "editor frame: $g"; }
     [ "$g" = "$elso" ] || hiba "editor moved on opening $i: $g, first $elso"
     inside "editor" "$g"
+    xdotool key Escape; sleep 0.5
+  done
+  # ... and a list window (resizable: its size is stored too).
+  elso=""
+  for i in 1 2 3 4; do
+    xdotool windowactivate --sync "$main" >/dev/null 2>&1; xdotool key ctrl+m
+    e=$(ablak "Megjegyzések" 10)
+    [ -n "$e" ] || { hiba "notes list did not open ($i)"; break; }
+    sleep 0.4
+    g=$(keret "$e")
+    [ -z "$elso" ] && { elso=$g; echo "notes list frame: $g"; }
+    [ "$g" = "$elso" ] || hiba "notes list moved on opening $i: $g, first $elso"
     xdotool key Escape; sleep 0.5
   done
   stop
