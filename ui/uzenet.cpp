@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -221,6 +222,24 @@ QString MappaDialog(QWidget* owner, const QString& title, const QString& folder)
     return QFileDialog::getExistingDirectory(parentFor(owner), title, kezdoMappa(folder));
 }
 
+namespace {
+// Texts of Qt that its Hungarian translation lacks (the file dialog's type column).
+class HianyzoForditas : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const QHash<QByteArray, QString> szotar = {
+            {"Drive", QStringLiteral("Meghajtó")},    {"Folder", QStringLiteral("Mappa")},
+            {"File Folder", QStringLiteral("Mappa")}, {"Shortcut", QStringLiteral("Parancsikon")},
+            {"File", QStringLiteral("Fájl")},         {"%1 File", QStringLiteral("%1 fájl")},
+        };
+        return szotar.value(QByteArray(source));
+    }
+};
+} // namespace
+
 void QtForditasBetolt() {
     // Qt's own texts (file dialogs, standard buttons, edit menus) in Hungarian, as ours are.
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
@@ -232,6 +251,7 @@ void QtForditasBetolt() {
         else
             delete t;
     }
+    QCoreApplication::installTranslator(new HianyzoForditas(QCoreApplication::instance()));
 }
 
 QUrl ShellCel(const QString& target) {

@@ -217,6 +217,8 @@ TEST(QtForditas, QtsOwnTextsAreHungarian) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Mégse"));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
     EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Undo"), "&Undo");
+    // What Qt's own translation lacks: the file dialog's type column.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), "Mappa");
     // What later tests of this program expect: no translators, the C locale.
     for (QTranslator* t :
          QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
