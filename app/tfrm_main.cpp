@@ -177,6 +177,8 @@ void Tfrm_Main::FormCreate() {
         }
 
         tbl_ = std::make_unique<data::Table>(db_, QStringLiteral("doksi.DB"));
+        // Opened once, straight in the order the list starts in (FormShow sorts by doksi_id).
+        tbl_->setIndexFieldNames(QStringLiteral("doksi_id"));
         tbl_->open();
         mozgas_ = MozgasTablaNyit(db_);
         new ui::KulsoValtozasFigyelo(db_, this);

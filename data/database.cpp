@@ -162,6 +162,31 @@ void upgradeChecks(sqlite3* h) {
     }
 }
 
+// Our own indexes, added to a file made before they existed. Building them over a large table
+// takes a few seconds once; another program writing just now defers it to the next opening.
+void addOwnIndexes(sqlite3* h) {
+    const QStringList names = ownIndexNames();
+    sql::Stmt have(h, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    bool missing = false;
+    for (const QString& n : names) {
+        have.bindText(1, n);
+        missing = have.step() && have.columnInt(0) == 0;
+        have.reset();
+        if (missing) break;
+    }
+    if (!missing) return;
+    if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    try {
+        for (const TableDef& t : schema())
+            if (hasOurFields(h, t))
+                for (const QString& st : ownIndexStatements(t))
+                    sql::exec(h, st);
+        sql::exec(h, QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 struct Database::Impl {
@@ -200,6 +225,7 @@ void Database::open(const QString& folder) {
         // Reading the schema proves the file is a database and not some other file.
         sql::scalarInt(h, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         upgradeChecks(h);
+        addOwnIndexes(h);
     } catch (const DbError& e) {
         sqlite3_close(h);
         throw DbError(QStringLiteral("Az adatbázis nem nyitható meg: %1\n%2").arg(file, e.message()));

@@ -186,6 +186,37 @@ const TableDef* findTable(const QString& name) {
     return nullptr;
 }
 
+namespace {
+// The fields the document list filters on (its six filters): without an index every switch of
+// a filter reads the whole table.
+const QStringList& ownIndexedFields(const QString& table) {
+    static const QStringList doksi = {QStringLiteral("tarolo"),  QStringLiteral("osztaly"),
+                                      QStringLiteral("ugyfel"),  QStringLiteral("tipus"),
+                                      QStringLiteral("terulet"), QStringLiteral("bent")};
+    static const QStringList none;
+    return table == QLatin1String("doksi") ? doksi : none;
+}
+QString ownIndexName(const QString& table, const QString& field) {
+    return QStringLiteral("velmora_%1_%2").arg(table, field);
+}
+} // namespace
+
+QStringList ownIndexStatements(const TableDef& table) {
+    QStringList out;
+    for (const QString& f : ownIndexedFields(table.name))
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                   .arg(sql::quoteId(ownIndexName(table.name, f)), sql::quoteId(table.name), sql::quoteId(f));
+    return out;
+}
+
+QStringList ownIndexNames() {
+    QStringList out;
+    for (const TableDef& t : schema())
+        for (const QString& f : ownIndexedFields(t.name))
+            out << ownIndexName(t.name, f);
+    return out;
+}
+
 QStringList createStatements(const TableDef& table) {
     QStringList cols;
     for (const auto& f : table.fields)
@@ -203,7 +234,7 @@ QStringList createStatements(const TableDef& table) {
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                    .arg(sql::quoteId(ix.storedName(table.name)), sql::quoteId(table.name), col);
     }
-    return out;
+    return out + ownIndexStatements(table);
 }
 
 } // namespace data

@@ -236,6 +236,7 @@ QString Table::indexName() const {
 
 // Orders by `ix` (nullptr: primary key); a failed re-read leaves the old order in force.
 void Table::setOrder(const IndexDef* ix) {
+    if (ix == d->index) return; // the same order: nothing to read again
     const IndexDef* oldIx = d->index;
     d->index = ix;
     d->list->setOrder(d->orderFor(ix));

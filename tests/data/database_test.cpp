@@ -540,3 +540,35 @@ TEST(DatabaseUpgrade, AnOlderFileGetsTodaysChecksAndKeepsItsRows) {
     EXPECT_EQ(q.execute(), 1); // the old row can be put right
     EXPECT_EQ(dbtest::scalar(db, "PRAGMA integrity_check").toString(), "ok");
 }
+
+// The list filters' fields have indexes of our own: in a new file, added to an older one when it
+// is opened, and used by the filter's scan.
+TEST(DatabaseUpgrade, FilterFieldsGetOurOwnIndexes) {
+    testing_support::TempFolder dir;
+    Database::create(dir.path());
+    const auto names = [&](Database& db) {
+        return dbtest::column(db.handle(),
+                              "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE "
+                              "'velmora_%' ORDER BY name");
+    };
+    const QStringList ours = {"velmora_doksi_bent",    "velmora_doksi_osztaly", "velmora_doksi_tarolo",
+                              "velmora_doksi_terulet", "velmora_doksi_tipus",   "velmora_doksi_ugyfel"};
+    {
+        Database db;
+        db.open(dir.path());
+        EXPECT_EQ(names(db), ours);
+        for (const QString& n : ours)
+            run(db, "DROP INDEX " + n);
+    }
+    Database db;
+    db.open(dir.path());
+    EXPECT_EQ(names(db), ours);
+    QString plan;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), "EXPLAIN QUERY PLAN SELECT rowid FROM doksi WHERE \"tarolo\" = 3", -1,
+                       &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + ' ';
+    sqlite3_finalize(st);
+    EXPECT_TRUE(plan.contains("velmora_doksi_tarolo")) << plan.toStdString();
+}
