@@ -2,6 +2,7 @@
 
 #include "collation.h"
 #include "database.h"
+#include "filter.h"
 #include "sqlite_util.h"
 #include "table.h"
 #include "values.h"
@@ -528,15 +529,21 @@ struct Query::Impl {
         return p;
     }
 
-    void prepare(sql::Stmt& st, const QString& text) {
+    // `extra` binds the nameless "?" parameters, in order (a row filter taken into the query).
+    void prepare(sql::Stmt& st, const QString& text, const QVariantList& extra = {}) {
         if (text.trimmed().isEmpty()) throw DbError(QStringLiteral("Üres SQL utasítás."));
         QByteArray tail;
         st.prepare(h(), text.toUtf8(), &tail);
         if (!st.isValid()) throw DbError(QStringLiteral("Üres SQL utasítás."));
         if (!tail.trimmed().isEmpty())
             throw DbError(QStringLiteral("Egyszerre csak egy SQL utasítás futtatható."));
+        int kovetkezo = 0;
         for (int i = 1; i <= st.paramCount(); ++i) {
             const char* raw = sqlite3_bind_parameter_name(st.get(), i);
+            if (!raw && kovetkezo < extra.size()) {
+                st.bindVariant(i, extra[kovetkezo++]);
+                continue;
+            }
             const QString name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
             if (name.isEmpty() || !params.contains(name))
                 throw DbError(QStringLiteral("Hiányzó paraméter: %1")
@@ -601,11 +608,26 @@ bool Query::openPaged() {
     const OneTable one = oneTable(Statement(d->sql));
     // An older layout is read as it is, in memory.
     if (!one.table || !d->db.hasOurLayout(*one.table)) return false;
-    const QString from = QStringLiteral("FROM %1").arg(sql::quoteId(one.table->name)) + one.head;
+    QString from = QStringLiteral("FROM %1").arg(sql::quoteId(one.table->name)) + one.head;
+    // A row filter on a statement without a WHERE of its own becomes its WHERE: the indexes then
+    // find the few rows, instead of all rows being ordered first and most dropped afterwards.
+    SqlCondition szuro;
+    if (d->filtered && !one.filters) {
+        const TableDef* t = one.table;
+        szuro = translateFilter(
+            d->filterText,
+            [t](const QString& field) -> std::optional<FilterColumn> {
+                const FieldDef* f = t->field(field);
+                if (!f) return std::nullopt;
+                return FilterColumn{sql::quoteId(f->name), f->type};
+            },
+            d->filterCi);
+        if (!szuro.isEmpty()) from += QStringLiteral(" WHERE ") + szuro.sql;
+    }
     // A filtered, ordered selection is sorted here by collation keys: SQLite would compare
     // through the collation at every step of its sort, several times slower. Without a WHERE
     // SQLite walks the sort index instead, which is faster still.
-    const bool sortHere = one.filters && !one.terms.empty();
+    const bool sortHere = (one.filters || !szuro.isEmpty()) && !one.terms.empty();
     QString idSql = QStringLiteral("SELECT rowid ") + from + one.order;
     if (sortHere) {
         QStringList cols;
@@ -614,7 +636,7 @@ bool Query::openPaged() {
         idSql = QStringLiteral("SELECT rowid, %1 ").arg(cols.join(QStringLiteral(", "))) + from;
     }
     sql::Stmt st;
-    d->prepare(st, idSql);
+    d->prepare(st, idSql, szuro.binds);
     std::vector<qint64> ids;
     if (sortHere) {
         std::vector<std::pair<QByteArray, qint64>> keyed;

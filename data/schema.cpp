@@ -201,11 +201,19 @@ QString ownIndexName(const QString& table, const QString& field) {
 }
 } // namespace
 
+// The detailed search lists every document "ORDER BY doksi_id, tema": an index in that order
+// saves sorting the whole table.
+const QString kSorrendIndex = QStringLiteral("velmora_doksi_doksi_id_tema");
+
 QStringList ownIndexStatements(const TableDef& table) {
     QStringList out;
     for (const QString& f : ownIndexedFields(table.name))
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                    .arg(sql::quoteId(ownIndexName(table.name, f)), sql::quoteId(table.name), sql::quoteId(f));
+    if (table.name == QLatin1String("doksi"))
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"doksi\" (\"doksi_id\" COLLATE HU, \"tema\" "
+                              "COLLATE HU)")
+                   .arg(sql::quoteId(kSorrendIndex));
     return out;
 }
 
@@ -214,6 +222,7 @@ QStringList ownIndexNames() {
     for (const TableDef& t : schema())
         for (const QString& f : ownIndexedFields(t.name))
             out << ownIndexName(t.name, f);
+    out << kSorrendIndex;
     return out;
 }
 

@@ -43,6 +43,18 @@ keret() {
   read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
 }
+# The frame once the window has settled (two equal readings in a row; a loaded machine may take
+# a moment to map, place and size it).
+nyugodt() {
+  local elozo="" most
+  for _ in $(seq 1 25); do
+    most=$(keret "$1")
+    [ "$most" = "$elozo" ] && break
+    elozo=$most
+    sleep 0.2
+  done
+  echo "$most"
+}
 inside() { # frame inside the 1280 x 1024 screen
   local x y w h; read -r x y w h <<<"$2"
   [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 1024 ] || hiba "$1: frame $2 leaves the screen"
@@ -64,7 +76,7 @@ stop() {
 
 # 1. First start, full screen.
 if start; then
-  f=$(keret "$main"); inside "main window at full screen" "$f"
+  f=$(nyugodt "$main"); inside "main window at full screen" "$f"
   echo "main window frame at full screen: $f"
   # 2. The editor, five times.
   elso=""
@@ -72,8 +84,7 @@ if start; then
     xdotool windowactivate --sync "$main" >/dev/null 2>&1; xdotool key F2
     e=$(ablak "Szerkesztés" 10)
     [ -n "$e" ] || { hiba "editor did not open ($i)"; break; }
-    sleep 0.4
-    g=$(keret "$e")
+    g=$(nyugodt "$e")
     [ -z "$elso" ] && { elso=$g; echo "editor frame: $g"; }
     [ "$g" = "$elso" ] || hiba "editor moved on opening $i: $g, first $elso"
     inside "editor" "$g"
@@ -85,8 +96,7 @@ if start; then
     xdotool windowactivate --sync "$main" >/dev/null 2>&1; xdotool key ctrl+m
     e=$(ablak "Megjegyzések" 10)
     [ -n "$e" ] || { hiba "notes list did not open ($i)"; break; }
-    sleep 0.4
-    g=$(keret "$e")
+    g=$(nyugodt "$e")
     [ -z "$elso" ] && { elso=$g; echo "notes list frame: $g"; }
     [ "$g" = "$elso" ] || hiba "notes list moved on opening $i: $g, first $elso"
     xdotool key Escape; sleep 0.5
@@ -102,7 +112,7 @@ if [ -f "$ini" ]; then
   if start; then
     ms=$(( ($(date +%s%N) - t0) / 1000000 ))
     [ "$ms" -lt 15000 ] || hiba "start with a huge stored size took $ms ms"
-    f=$(keret "$main"); read -r _ _ w h <<<"$f"
+    f=$(nyugodt "$main"); read -r _ _ w h <<<"$f"
     echo "main window frame with a huge stored size: $f, started in $ms ms"
     [ "$w" -le 1280 ] && [ "$h" -le 1024 ] || hiba "huge stored size kept: $f"
     stop
