@@ -475,6 +475,67 @@ void BM_RawSearchAnywhere(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 
+// Detailed search, methods "beginning of the field" and "whole field", and the empty text: the
+// search window's statement with its row filter, as the window opens it.
+const QString kKeresOsszes = QStringLiteral("SELECT * FROM doksi\nORDER BY doksi_id, tema");
+
+int openSearch(data::Query& q, const QString& filter) {
+    q.setSql(kKeresOsszes);
+    q.setFilterCaseInsensitive(true);
+    q.setFilter(filter);
+    q.setFiltered(!filter.isEmpty());
+    q.open();
+    const int rows = q.recordCount();
+    for (int pos = 0; pos < kPage && pos < rows; ++pos)
+        benchmark::DoNotOptimize(q.valueAt(pos, QStringLiteral("tema")));
+    return rows;
+}
+
+void searchCase(benchmark::State& state, const QString& filter) {
+    data::Database db;
+    db.open(folderFor(state));
+    data::Query q(db);
+    int rows = 0;
+    for (auto _ : state) {
+        rows = openSearch(q, filter);
+        state.PauseTiming();
+        q.close();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+void rawSearchCase(benchmark::State& state, const std::string& where) {
+    RawDb db(folderFor(state));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto ids = rawIds(db.get(), "SELECT rowid FROM doksi" + where +
+                                              " ORDER BY doksi_id COLLATE HU, tema COLLATE HU");
+        RawPage(db.get()).read(ids, 0);
+        rows = ids.size();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_SearchPrefix(benchmark::State& state) {
+    searchCase(state, QStringLiteral("(doksi_id='SZE-2024*') or (tema='SZE-2024*')"));
+}
+void BM_RawSearchPrefix(benchmark::State& state) {
+    rawSearchCase(state, " WHERE hu_prefix(doksi_id, 'SZE-2024') OR hu_prefix(tema, 'SZE-2024')");
+}
+void BM_SearchExact(benchmark::State& state) {
+    searchCase(state, QStringLiteral("(doksi_id='SZE-2024/0001') or (tema='SZE-2024/0001')"));
+}
+void BM_RawSearchExact(benchmark::State& state) {
+    rawSearchCase(state, " WHERE doksi_id = 'SZE-2024/0001' COLLATE HU OR tema = 'SZE-2024/0001' COLLATE HU");
+}
+void BM_SearchEmpty(benchmark::State& state) {
+    searchCase(state, QString());
+}
+void BM_RawSearchEmpty(benchmark::State& state) {
+    rawSearchCase(state, "");
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("docs")->Arg(10000)->Arg(100000)->Arg(1000000)->UseRealTime();
 }
@@ -497,6 +558,9 @@ VELMORA_BENCH(WinQuickSearch, kMicrosecond);
 VELMORA_BENCH(WinJumpLast, kMicrosecond);
 VELMORA_BENCH(WinCounter, kMicrosecond);
 VELMORA_BENCH(SearchAnywhere, kMillisecond);
+VELMORA_BENCH(SearchPrefix, kMillisecond);
+VELMORA_BENCH(SearchExact, kMillisecond);
+VELMORA_BENCH(SearchEmpty, kMillisecond);
 
 int main(int argc, char** argv) {
     // The data layer's objects expect a Qt application, as in the program.

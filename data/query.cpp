@@ -522,6 +522,7 @@ struct Query::Impl {
     QString filterText;
     bool filtered = false;
     bool filterCi = false;
+    bool pushed = false; // the row filter is part of the open statement's WHERE
 
     sqlite3* h() const {
         sqlite3* p = db.handle();
@@ -587,21 +588,40 @@ void Query::setParam(const QString& name, const QVariant& value) {
     d->params.insert(n.toLower(), value);
 }
 
+// A filter that became the statement's WHERE is changed by running the statement again.
+void Query::refilter(const std::function<void()>& change) {
+    if (d->pushed) {
+        change();
+        open();
+        return;
+    }
+    change();
+}
+
 void Query::setFilter(const QString& filter) {
-    d->filterText = filter;
-    if (d->paged) d->paged->setFilter(filter);
+    if (filter == d->filterText) return;
+    refilter([&] {
+        d->filterText = filter;
+        if (d->paged && !d->pushed) d->paged->setFilter(filter);
+    });
 }
 
 void Query::setFiltered(bool on) {
     if (on && d->open && !d->paged)
         throw DbError(QStringLiteral("Szűrni csak egy tábla teljes sorait lehet (SELECT * FROM tábla)."));
-    d->filtered = on;
-    if (d->paged) d->paged->setFiltered(on);
+    if (on == d->filtered) return;
+    refilter([&] {
+        d->filtered = on;
+        if (d->paged && !d->pushed) d->paged->setFiltered(on);
+    });
 }
 
 void Query::setFilterCaseInsensitive(bool on) {
-    d->filterCi = on;
-    if (d->paged) d->paged->setFilterCaseInsensitive(on);
+    if (on == d->filterCi) return;
+    refilter([&] {
+        d->filterCi = on;
+        if (d->paged && !d->pushed) d->paged->setFilterCaseInsensitive(on);
+    });
 }
 
 bool Query::openPaged() {
@@ -653,9 +673,11 @@ bool Query::openPaged() {
             ids.push_back(st.columnInt(0));
     }
     auto t = std::make_unique<Table>(d->db, one.table->name);
+    // A filter already in the statement is not applied a second time.
+    d->pushed = !szuro.isEmpty();
     t->setFilter(d->filterText);
     t->setFilterCaseInsensitive(d->filterCi);
-    t->setFiltered(d->filtered);
+    t->setFiltered(d->filtered && !d->pushed);
     t->openOver(std::move(ids));
     connect(t.get(), &Cursor::afterScroll, this, [this] { notifyScroll(); });
     connect(t.get(), &Cursor::modelReset, this, [this] {
@@ -740,6 +762,7 @@ void Query::open() {
 void Query::close() {
     if (!d->open) return;
     d->open = false;
+    d->pushed = false;
     d->paged.reset();
     d->rows.clear();
     d->fields.clear();

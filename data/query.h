@@ -2,6 +2,7 @@
 
 #include "cursor.h"
 
+#include <functional>
 #include <memory>
 
 namespace data {
@@ -47,6 +48,7 @@ public:
 
 private:
     bool openPaged();
+    void refilter(const std::function<void()>& change);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -288,16 +288,16 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == w_ &&
-            (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show ||
-             e->type() == QEvent::WindowActivate) &&
-            keretIsmert(w_)) {
+        // Activation comes after the window manager has framed the window, and before the user can
+        // have moved it.
+        if (o == w_ && e->type() == QEvent::WindowActivate && keretIsmert(w_)) {
             w_->removeEventFilter(this);
             QWidget* w = w_;
             const QPoint pos = pos_;
             const QSize size = size_;
             deleteLater();
-            KeretHelyez(w, pos, size);
+            const QRect f = w->frameGeometry();
+            if (f.topLeft() != pos || (size.isValid() && f.size() != size)) KeretHelyez(w, pos, size, false);
         }
         return false;
     }
@@ -310,7 +310,7 @@ private:
 
 } // namespace
 
-void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size) {
+void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size, bool ellenoriz) {
     const bool ismert = keretIsmert(w);
     const QMargins m = keret(w);
     if (size.isValid())
@@ -319,8 +319,9 @@ void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size) {
     // A window not framed yet is placed by its client area: leave room for the frame to come.
     w->move(ismert ? pos : pos + QPoint(m.left(), m.top()));
     w->setAttribute(Qt::WA_Moved); // also at (0, 0), where Qt would otherwise leave it to the WM
-    if (!ismert && m.isNull() &&
-        !w->findChild<QObject*>(QStringLiteral("velmoraKeretUtan"), Qt::FindDirectChildrenOnly))
+    // Once framed, the window is checked and, where the frame came out other than meant (frame not
+    // learnt yet, or placed before the window manager was done), placed again.
+    if (ellenoriz && !w->findChild<QObject*>(QStringLiteral("velmoraKeretUtan"), Qt::FindDirectChildrenOnly))
         new KeretUtan(w, pos, size);
 }
 

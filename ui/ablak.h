@@ -31,7 +31,7 @@ void AblakIllesztes(int& left, int& top, int& width, int& height, int right, int
 // Puts a top-level window's frame (title bar and border included) at `pos` and, when `size` is
 // valid, makes the frame that size: what the configuration file stores is the frame, as the
 // user sees the window. Works before the window is shown too.
-void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size = QSize());
+void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size = QSize(), bool ellenoriz = true);
 // The frame's rectangle (the client area's where there is no frame).
 QRect KeretTeglalap(const QWidget* w);
 

@@ -40,8 +40,10 @@ keret() {
   local x y w h l r t b
   read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
-  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  echo "$((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))"
+  local ext; ext=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null)
+  case "$ext" in *=*) ;; *) echo "unframed"; return ;; esac # the window manager is not done yet
+  read -r l r t b < <(echo "$ext" | sed 's/.*= //; s/,//g')
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 # The frame once the window has settled (two equal readings in a row; a loaded machine may take
 # a moment to map, place and size it).
@@ -49,7 +51,7 @@ nyugodt() {
   local elozo="" most
   for _ in $(seq 1 25); do
     most=$(keret "$1")
-    [ "$most" = "$elozo" ] && break
+    [ "$most" = "$elozo" ] && [ "$most" != "unframed" ] && break
     elozo=$most
     sleep 0.2
   done
