@@ -184,7 +184,7 @@ void BM_RawOrderByTema(benchmark::State& state) {
 // 3. Locating the first subject beginning with a text in the list ordered by subject. The
 // cached rows are dropped first (untimed): a few searches would otherwise find every row the
 // binary search looks at still in the cache.
-void BM_LocatePrefix(benchmark::State& state) {
+template <std::size_t N> void locateCase(benchmark::State& state, const std::array<QString, N>& prefixes) {
     List l(folderFor(state), QStringLiteral("tema"));
     std::size_t i = 0;
     int found = 0;
@@ -192,9 +192,13 @@ void BM_LocatePrefix(benchmark::State& state) {
         state.PauseTiming();
         l.db.noteChange(QStringLiteral("doksi"));
         state.ResumeTiming();
-        found += l.t->locatePrefix(QStringLiteral("tema"), kPrefixes[i++ % kPrefixes.size()]);
+        found += l.t->locatePrefix(QStringLiteral("tema"), prefixes[i++ % N]);
     }
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+}
+
+void BM_LocatePrefix(benchmark::State& state) {
+    locateCase(state, kPrefixes);
 }
 
 // The first row, in Hungarian order, whose subject begins with the text: SQLite walks the sort
@@ -225,14 +229,18 @@ private:
     RawStmt st_;
 };
 
-void BM_RawLocatePrefix(benchmark::State& state) {
+template <std::size_t N> void rawLocateCase(benchmark::State& state, const std::array<QString, N>& prefixes) {
     RawDb db(folderFor(state));
     RawPrefix st(db.get(), 1);
     std::size_t i = 0;
     int found = 0;
     for (auto _ : state)
-        found += st.find(kPrefixes[i++ % kPrefixes.size()]);
+        found += st.find(prefixes[i++ % N]);
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+}
+
+void BM_RawLocatePrefix(benchmark::State& state) {
+    rawLocateCase(state, kPrefixes);
 }
 
 // 3b. The prefixes whose rows are hardest to reach in Hungarian order: accented and plain
@@ -241,26 +249,11 @@ void BM_RawLocatePrefix(benchmark::State& state) {
 const std::array<QString, 8> kHardPrefixes = {"é", "a", "cs", "c", "Á", "ö", "Megg", "zs"};
 
 void BM_LocateHardPrefix(benchmark::State& state) {
-    List l(folderFor(state), QStringLiteral("tema"));
-    std::size_t i = 0;
-    int found = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        l.db.noteChange(QStringLiteral("doksi"));
-        state.ResumeTiming();
-        found += l.t->locatePrefix(QStringLiteral("tema"), kHardPrefixes[i++ % kHardPrefixes.size()]);
-    }
-    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+    locateCase(state, kHardPrefixes);
 }
 
 void BM_RawLocateHardPrefix(benchmark::State& state) {
-    RawDb db(folderFor(state));
-    RawPrefix st(db.get(), 1);
-    std::size_t i = 0;
-    int found = 0;
-    for (auto _ : state)
-        found += st.find(kHardPrefixes[i++ % kHardPrefixes.size()]);
-    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+    rawLocateCase(state, kHardPrefixes);
 }
 
 // 4. A storage-place filter switched on (off again untimed), on the list in doksi_id order.
