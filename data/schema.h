@@ -54,9 +54,9 @@ QString bareTableName(const QString& name);
 // SQL that creates one table and its indexes (ours included) on an empty database.
 QStringList createStatements(const TableDef& table);
 
-// Indexes of our own beside the specification's, named "velmora_<table>_<field>" so they are
-// recognisably ours: the document list's filter fields. CREATE INDEX IF NOT EXISTS, so they can be
-// added to an older file when it is opened.
+// Indexes of our own beside the schema's named ones, called "velmora_<table>_<field>" so they are
+// recognisably ours: the document list's filter fields and the detailed search's order.
+// CREATE INDEX IF NOT EXISTS, so they can be added to an older file when it is opened.
 QStringList ownIndexStatements(const TableDef& table);
 QStringList ownIndexNames();
 
