@@ -175,8 +175,7 @@ std::u16string utf16(const Chars& chars) {
     return s;
 }
 
-std::vector<uint8_t> terminatedKey(const std::u16string& s);
-QByteArray bound(const std::vector<uint8_t>& key, UColBoundMode mode);
+QByteArray bound(const QByteArray& key, UColBoundMode mode);
 
 struct Contraction {
     Chars chars;        // case-folded
@@ -208,7 +207,7 @@ const QHash<UChar32, std::vector<Contraction>>& contractions() {
             if (c.size() < 2) continue;
             auto& list = m[c.front()];
             if (std::none_of(list.begin(), list.end(), [&](const Contraction& o) { return o.chars == c; })) {
-                QByteArray primary = bound(terminatedKey(utf16(c)), UCOL_BOUND_LOWER);
+                QByteArray primary = bound(sortKey(QString::fromStdU16String(utf16(c))), UCOL_BOUND_LOWER);
                 list.push_back({std::move(c), std::move(primary)});
             }
         }
@@ -254,28 +253,16 @@ bool readings(const Chars& f, size_t i, std::vector<Chars>& tokens, std::vector<
     return true;
 }
 
-// Zero-terminated sort key, as ucol_getBound takes it.
-std::vector<uint8_t> terminatedKey(const std::u16string& s) {
-    std::vector<uint8_t> key(s.size() * 4 + 16);
-    int32_t need = ucol_getSortKey(collator(), reinterpret_cast<const UChar*>(s.data()), int32_t(s.size()),
-                                   key.data(), int32_t(key.size()));
-    if (need > int32_t(key.size())) {
-        key.resize(size_t(need));
-        need = ucol_getSortKey(collator(), reinterpret_cast<const UChar*>(s.data()), int32_t(s.size()),
-                               key.data(), int32_t(key.size()));
-    }
-    key.resize(size_t(need));
-    return key;
-}
-
-QByteArray bound(const std::vector<uint8_t>& key, UColBoundMode mode) {
-    std::vector<uint8_t> out(key.size() + 16);
+// First-level bound of a sort key (QByteArray keeps the terminating zero ucol_getBound reads).
+QByteArray bound(const QByteArray& key, UColBoundMode mode) {
+    const auto* k = reinterpret_cast<const uint8_t*>(key.constData());
+    std::vector<uint8_t> out(size_t(key.size()) + 16);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t need = ucol_getBound(key.data(), -1, mode, 1, out.data(), int32_t(out.size()), &status);
+    int32_t need = ucol_getBound(k, -1, mode, 1, out.data(), int32_t(out.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR || need > int32_t(out.size())) {
         out.resize(size_t(need));
         status = U_ZERO_ERROR;
-        need = ucol_getBound(key.data(), -1, mode, 1, out.data(), int32_t(out.size()), &status);
+        need = ucol_getBound(k, -1, mode, 1, out.data(), int32_t(out.size()), &status);
     }
     if (U_FAILURE(status)) throw DbError(QStringLiteral("A magyar rendezési szabályok nem érhetők el."));
     return QByteArray(reinterpret_cast<const char*>(out.data()), need > 0 ? need - 1 : 0);
@@ -297,7 +284,7 @@ std::optional<std::vector<KeyRange>> prefixRanges(const QString& prefix) {
             if (k > 0) s.push_back(u'\u034F');
             s += utf16(reading[k]);
         }
-        const std::vector<uint8_t> key = terminatedKey(s);
+        const QByteArray key = sortKey(QString::fromStdU16String(s));
         KeyRange r{bound(key, UCOL_BOUND_LOWER), bound(key, UCOL_BOUND_UPPER_LONG)};
         if (std::none_of(out.begin(), out.end(),
                          [&](const KeyRange& o) { return o.lower == r.lower && o.upper == r.upper; }))

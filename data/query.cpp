@@ -590,12 +590,9 @@ void Query::setParam(const QString& name, const QVariant& value) {
 
 // A filter that became the statement's WHERE is changed by running the statement again.
 void Query::refilter(const std::function<void()>& change) {
-    if (d->pushed) {
-        change();
-        open();
-        return;
-    }
+    const bool pushed = d->pushed;
     change();
+    if (pushed) open();
 }
 
 void Query::setFilter(const QString& filter) {

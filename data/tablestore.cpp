@@ -45,7 +45,7 @@ void bindAll(sql::Stmt& st, int first, const QVariantList& binds) {
 } // namespace
 
 struct TableStore::Prepared {
-    sql::Stmt page, row, field;
+    sql::Stmt page, field;
     int fieldIndex = -1;
     sql::Stmt fieldPage;
     int fieldPageIndex = -1;
@@ -318,7 +318,6 @@ TableStore::Reading::~Reading() {
 
 void TableStore::release() {
     p_->page.finalize();
-    p_->row.finalize();
     p_->field.finalize();
     p_->fieldIndex = -1;
     p_->fieldPage.finalize();

@@ -121,6 +121,10 @@ Tfrm_Keres::Tfrm_Keres(data::Database& db, QWidget* mainWindow)
     layout->addWidget(PageControl1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Each page has its one default button, whatever had the focus before: a button that took the
+    // default with the focus (auto-default) would keep Enter from it after a click.
+    for (QPushButton* b : {Button1, Button2, Button3, Button4})
+        b->setAutoDefault(false);
     connect(PageControl1, &QTabWidget::currentChanged, this, &Tfrm_Keres::oldalValtas);
     connect(Button1, &QPushButton::clicked, this, [this] { ui::Parancs(this, [this] { Keres(); }); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -137,10 +141,6 @@ Tfrm_Keres::~Tfrm_Keres() = default;
 
 // Each page has its own default button; only the visible one answers Enter.
 void Tfrm_Keres::oldalValtas(int oldal) {
-    // Each page has its one default button, whatever had the focus before: a button that took the
-    // default with the focus (auto-default) would keep Enter from it after a click.
-    for (QPushButton* b : {Button1, Button2, Button3, Button4})
-        b->setAutoDefault(false);
     Button1->setDefault(oldal == PageControl1->indexOf(TabSheet1));
     Button3->setDefault(oldal == PageControl1->indexOf(TabSheet2));
 }

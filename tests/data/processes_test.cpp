@@ -37,14 +37,20 @@ int waitFor(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Processes, FourProgramsRaisingOneCounterLoseNoSave) {
-    testing_support::TempFolder dir;
-    Database::create(dir.path());
-    {
+// A new database folder holding one document.
+class Processes : public ::testing::Test {
+protected:
+    void SetUp() override { Database::create(dir.path()); }
+    void seed(const char* insert) {
         Database db;
         db.open(dir.path());
-        dbtest::run(db, "INSERT INTO doksi (doksi, doksi_id, valtozat) VALUES (1, 'K-1', 0)");
+        dbtest::run(db, insert);
     }
+    testing_support::TempFolder dir;
+};
+
+TEST_F(Processes, FourProgramsRaisingOneCounterLoseNoSave) {
+    seed("INSERT INTO doksi (doksi, doksi_id, valtozat) VALUES (1, 'K-1', 0)");
     constexpr int kPrograms = 4, kSaves = 40;
     std::vector<pid_t> programs;
     for (int p = 0; p < kPrograms; ++p)
@@ -77,14 +83,8 @@ TEST(Processes, FourProgramsRaisingOneCounterLoseNoSave) {
     EXPECT_EQ(dbtest::count(db, "SELECT valtozat FROM doksi WHERE doksi = 1"), total);
 }
 
-TEST(Processes, AProgramKilledWhileWritingLeavesWholeLoansOnly) {
-    testing_support::TempFolder dir;
-    Database::create(dir.path());
-    {
-        Database db;
-        db.open(dir.path());
-        dbtest::run(db, "INSERT INTO doksi (doksi, doksi_id, bent) VALUES (1, 'K-1', 'I')");
-    }
+TEST_F(Processes, AProgramKilledWhileWritingLeavesWholeLoansOnly) {
+    seed("INSERT INTO doksi (doksi, doksi_id, bent) VALUES (1, 'K-1', 'I')");
     for (int round = 0; round < 3; ++round) {
         const pid_t pid = spawn([&] {
             Database db;

@@ -112,14 +112,7 @@ protected:
 
     // Changes one field of a row through a connection of its own, as another program would.
     void masikProgram(const QString& tabla, int kulcs, const QString& mezo, const QVariant& ertek) {
-        data::Database masik;
-        masik.open(tdb.folder());
-        data::Table t(masik, tabla);
-        t.open();
-        ASSERT_TRUE(t.locate(t.tableName(), QVariant(static_cast<qint64>(kulcs))));
-        t.edit();
-        t.setValue(mezo, ertek);
-        t.post();
+        MasikProgramIr(tdb.folder(), tabla, kulcs, {{mezo, ertek}});
     }
 
     static int iniSzam(const QString& szakasz, const QString& kulcs) {

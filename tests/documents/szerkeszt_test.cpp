@@ -404,20 +404,11 @@ TEST_F(SzerkesztTeszt, AcceptingInAnEmptyMasterListWritesKeyZeroAndNoName) {
 TEST_F(SzerkesztTeszt, ChangeByAnotherProgramRefusesTheSaveKeepsTheEditorAndThenCancels) {
     const qint64 k = dokumentum("K-1", "közös");
     nyit();
-    data::Database masik;
-    masik.open(tdb.folder());
     ASSERT_TRUE(szerkeszt(false, [&](Tfrm_Szerkeszt& e) {
         e.DBEdit3->selectAll();
         gepel(e.DBEdit3, "enyém");
         gepel(e.DBEdit5, "Én");
-        {
-            data::Table t(masik, QStringLiteral("doksi"));
-            t.open();
-            ASSERT_TRUE(t.locate("doksi", QVariant(k)));
-            t.edit();
-            t.setValue("tema", QStringLiteral("övék"));
-            t.post();
-        }
+        MasikProgramIr(tdb.folder(), "doksi", k, {{"tema", QStringLiteral("övék")}});
         QTest::mouseClick(e.Button1, Qt::LeftButton);
         ASSERT_EQ(
             dialogs.texts(ui::UzenetFajta::Hiba),
@@ -440,21 +431,13 @@ TEST_F(SzerkesztTeszt, ChangeByAnotherProgramRefusesTheSaveKeepsTheEditorAndThen
 TEST_F(SzerkesztTeszt, SecondOkAfterAConflictKeepsTheOtherProgramsOtherChanges) {
     const qint64 k = dokumentum("K-1", "közös");
     nyit();
-    data::Database masik;
-    masik.open(tdb.folder());
     ASSERT_TRUE(szerkeszt(false, [&](Tfrm_Szerkeszt& e) {
         e.DBEdit3->selectAll();
         gepel(e.DBEdit3, "enyém");
-        {
-            data::Table t(masik, QStringLiteral("doksi"));
-            t.open();
-            ASSERT_TRUE(t.locate("doksi", QVariant(k)));
-            t.edit();
-            t.setValue("tema", QStringLiteral("övék"));
-            t.setValue("dat_be", QDate(2020, 5, 6));
-            t.setValue("szerzo", QStringLiteral("Ők"));
-            t.post();
-        }
+        MasikProgramIr(tdb.folder(), "doksi", k,
+                       {{"tema", QStringLiteral("övék")},
+                        {"dat_be", QDate(2020, 5, 6)},
+                        {"szerzo", QStringLiteral("Ők")}});
         QTest::mouseClick(e.Button1, Qt::LeftButton);
         ASSERT_EQ(dialogs.texts(ui::UzenetFajta::Hiba).size(), 1);
         EXPECT_EQ(e.DateTimePicker1->date(), QDate(2020, 5, 6));

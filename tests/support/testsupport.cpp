@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "data/table.h"
 #include "ui/beall.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,18 @@ void gepel(QWidget* w, const QString& text) {
         const Qt::KeyboardModifiers mod = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
         QTest::sendKeyEvent(QTest::Click, w, key, QString(c), mod);
     }
+}
+
+void MasikProgramIr(const QString& folder, const QString& tabla, qint64 kulcs, const QVariantMap& ertekek) {
+    data::Database masik;
+    masik.open(folder);
+    data::Table t(masik, tabla);
+    t.open();
+    ASSERT_TRUE(t.locate(t.tableName(), QVariant(kulcs)));
+    t.edit();
+    for (auto it = ertekek.begin(); it != ertekek.end(); ++it)
+        t.setValue(it.key(), it.value());
+    t.post();
 }
 
 void onNextModal(std::function<void(QWidget*)> action, int timeoutMs) {

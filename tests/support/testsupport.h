@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QVariantMap>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -102,6 +103,10 @@ private:
 // Types text one character at a time, accented letters included (QTest::keyClicks gives up on
 // characters outside Latin-1).
 void gepel(QWidget* w, const QString& text);
+
+// Another program on the same folder: changes fields of the row whose key is `kulcs`, through a
+// connection of its own, and saves them.
+void MasikProgramIr(const QString& folder, const QString& tabla, qint64 kulcs, const QVariantMap& ertekek);
 
 // Runs `action` on the next modal window as soon as it is shown (polls the event loop).
 void onNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);

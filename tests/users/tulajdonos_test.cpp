@@ -82,17 +82,17 @@ TEST_F(Tulajdonos, DialogEditsSevenFieldsOfTheFirstRow) {
 TEST_F(Tulajdonos, OkWithoutChangesSavesNothingAndChangesAreSavedOverNoOne) {
     // Another program changes the row while the dialog is open: an unchanged dialog does
     // not write, so that change stays; a changed one is refused and stays open.
-    const auto masikProgram = [this] {
+    const auto masikProgram = [this](const QString& mezo, const QString& ertek) {
         data::Table t(tdb.db(), QStringLiteral("tulajdonos.DB"));
         t.open();
         t.edit();
-        t.setValue(QStringLiteral("telefon"), QStringLiteral("06-1-234"));
+        t.setValue(mezo, ertek);
         t.post();
     };
     int frissites = 0;
     EXPECT_TRUE(futtat(
         [&](Tfrm_Tulajdonos& d) {
-            masikProgram();
+            masikProgram(QStringLiteral("telefon"), QStringLiteral("06-1-234"));
             QTest::mouseClick(d.Button1, Qt::LeftButton);
         },
         &frissites));
@@ -104,11 +104,7 @@ TEST_F(Tulajdonos, OkWithoutChangesSavesNothingAndChangesAreSavedOverNoOne) {
     EXPECT_TRUE(futtat(
         [&](Tfrm_Tulajdonos& d) {
             gepel(d.DBEdits[2], QStringLiteral("30-555"));
-            data::Table t(tdb.db(), QStringLiteral("tulajdonos.DB"));
-            t.open();
-            t.edit();
-            t.setValue(QStringLiteral("fax"), QStringLiteral("1"));
-            t.post();
+            masikProgram(QStringLiteral("fax"), QStringLiteral("1"));
             QTest::mouseClick(d.Button1, Qt::LeftButton);
         },
         &frissites));
@@ -123,11 +119,7 @@ TEST_F(Tulajdonos, OkWithoutChangesSavesNothingAndChangesAreSavedOverNoOne) {
         [&](Tfrm_Tulajdonos& d) {
             d.DBEdits[2]->selectAll();
             gepel(d.DBEdits[2], QStringLiteral("30-666"));
-            data::Table t(tdb.db(), QStringLiteral("tulajdonos.DB"));
-            t.open();
-            t.edit();
-            t.setValue(QStringLiteral("mobil"), QStringLiteral("70-1"));
-            t.post();
+            masikProgram(QStringLiteral("mobil"), QStringLiteral("70-1"));
             QTest::mouseClick(d.Button1, Qt::LeftButton);
             nyitva = d.isVisible();
             maradt = d.DBEdits[2]->text();
