@@ -205,6 +205,7 @@ void Tfrm_Main::AdatbazisNyit() {
     }
     if (db_.isOpen()) db_.close();
     db_.open(Beall.AdatbazisMappa);
+    KeresoIndexKiegeszit(this, db_);
 }
 
 void Tfrm_Main::CimBeallit() {

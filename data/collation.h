@@ -20,6 +20,10 @@ bool startsWithUtf8(const char* text, int nt, const char* prefix, int np);
 // Per code point simple case mapping (length preserving in code points).
 QByteArray upperUtf8(const char* s, int n);
 QByteArray lowerUtf8(const char* s, int n);
+// What the full-text index holds of a text (SQL hu_kereso): per code point the upper case of
+// the case fold. hu_prefix(t, p) implies searchForm(t) begins with searchForm(p), and
+// upper(t) LIKE holding a stretch s implies searchForm(t) holds searchForm(s).
+QString searchForm(const QString& s);
 // A stretch of the Hungarian order: the texts whose sortKey() lies in [lower, upper].
 struct KeyRange {
     QByteArray lower, upper;
@@ -34,7 +38,7 @@ std::optional<std::vector<KeyRange>> prefixRanges(const QString& prefix);
 int charCount(const QString& s);
 
 // Registers the collation HU and the functions upper, lower (Unicode-aware, replacing
-// SQLite's ASCII-only ones) and hu_prefix(text, prefix) on a connection.
+// SQLite's ASCII-only ones), hu_kereso(text) and hu_prefix(text, prefix) on a connection.
 void registerSqlFunctions(sqlite3* db);
 
 } // namespace data::hu

@@ -162,11 +162,14 @@ void upgradeChecks(sqlite3* h) {
     }
 }
 
-// Our own indexes, added to a file made before they existed. Building them over a large table
-// takes a few seconds once; another program writing just now defers it to the next opening.
+// Our own indexes and the search's full-text table, added to a file made before they existed.
+// Building the indexes over a large table takes a few seconds once; another program writing
+// just now defers it to the next opening. The full-text table starts empty with its triggers
+// (cheap) and a marker that it still lacks the older rows: the window fills it with a
+// progress bar (keresoIndexEpit).
 void addOwnIndexes(sqlite3* h) {
-    const QStringList names = ownIndexNames();
-    sql::Stmt have(h, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    const QStringList names = ownIndexNames() + keresoNames();
+    sql::Stmt have(h, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"));
     bool missing = false;
     for (const QString& n : names) {
         have.bindText(1, n);
@@ -177,10 +180,22 @@ void addOwnIndexes(sqlite3* h) {
     if (!missing) return;
     if (sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     try {
-        for (const TableDef& t : schema())
-            if (hasOurFields(h, t))
-                for (const QString& st : ownIndexStatements(t))
-                    sql::exec(h, st);
+        for (const TableDef& t : schema()) {
+            if (!hasOurFields(h, t)) continue;
+            for (const QString& st : ownIndexStatements(t))
+                sql::exec(h, st);
+            const QStringList kereso = keresoStatements(t);
+            if (kereso.isEmpty()) continue;
+            have.bindText(1, kKeresoTabla);
+            const bool had = have.step() && have.columnInt(0) > 0;
+            have.reset();
+            for (const QString& st : kereso)
+                sql::exec(h, st);
+            if (!had)
+                sql::exec(h, QStringLiteral("CREATE TABLE %1 (utolso INTEGER NOT NULL); INSERT INTO %1 "
+                                            "SELECT coalesce(min(\"doksi\"), 1) - 1 FROM \"doksi\"")
+                                 .arg(sql::quoteId(kKeresoEpites)));
+        }
         sql::exec(h, QStringLiteral("COMMIT"));
     } catch (const DbError&) {
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -233,6 +248,22 @@ void Database::open(const QString& folder) {
     d->h = h;
     d->folder = folder;
     d->dataVersion = sql::scalarInt(h, QStringLiteral("PRAGMA data_version"));
+}
+
+sqlite3* Database::openReader() const {
+    if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(dbFile(d->folder).toUtf8().constData(), &h,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(h);
+        throw DbError(QStringLiteral("Az adatbázis nem nyitható meg: %1\n%2").arg(dbFile(d->folder), msg));
+    }
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(h, 1);
+    hu::registerSqlFunctions(h);
+    return h;
 }
 
 void Database::close() {
@@ -419,7 +450,7 @@ QStringList Database::tableNames() const {
     if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
     sql::Stmt st(d->h, QStringLiteral(
                            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                           "ORDER BY rowid"));
+                           "AND name NOT LIKE 'velmora\\_%' ESCAPE '\\' ORDER BY rowid"));
     QStringList out;
     while (st.step())
         out << st.columnText(0);

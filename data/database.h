@@ -62,6 +62,9 @@ public:
     void noteChange(const QString& table);
 
     sqlite3* handle() const;
+    // A second, read-only connection to the same file, for reading in another thread; the
+    // caller closes it (sqlite3_close). Throws DbError when no database is open.
+    sqlite3* openReader() const;
 
     // Other programs' changes. True when another connection changed the file since the last
     // look; then foreignChange() tells the cursors, which read their rows again.

@@ -16,9 +16,9 @@
 namespace data {
 namespace {
 
-// One collator for the whole program: everything runs on the UI thread.
+// One collator per thread: a search may run off the window's thread on its own connection.
 UCollator* collator() {
-    static UCollator* coll = [] {
+    thread_local UCollator* coll = [] {
         UErrorCode status = U_ZERO_ERROR;
         UCollator* c = ucol_open("hu", &status);
         if (U_FAILURE(status) || !c)
@@ -73,6 +73,17 @@ template <typename Map> QString mapUtf16(const QString& s, Map map) {
 
 UChar32 fold(UChar32 c) {
     return u_foldCase(c, U_FOLD_CASE_DEFAULT);
+}
+
+enum class CaseMap { Upper, Lower, Search };
+
+// Search form: upper case of the case fold. Two characters that fold alike, and a character
+// and its upper case, get the same form, so both the prefix test and an upper-cased LIKE
+// find their rows among those whose search form holds the typed text's.
+template <CaseMap M> UChar32 mapCase(UChar32 c) {
+    if constexpr (M == CaseMap::Upper) return u_toupper(c);
+    if constexpr (M == CaseMap::Lower) return u_tolower(c);
+    return u_toupper(fold(c));
 }
 
 } // namespace
@@ -145,6 +156,11 @@ QByteArray upperUtf8(const char* s, int n) {
 
 QByteArray lowerUtf8(const char* s, int n) {
     return mapUtf8(s, n, [](UChar32 c) { return u_tolower(c); });
+}
+
+QString searchForm(const QString& s) {
+    const QByteArray u = s.toUtf8();
+    return QString::fromUtf8(mapUtf8(u.constData(), int(u.size()), &mapCase<CaseMap::Search>));
 }
 
 namespace {
@@ -308,7 +324,7 @@ int sqlCollate(void*, int na, const void* a, int nb, const void* b) {
 
 // Runs for every row of a search (five times per document): ASCII is mapped in place and the
 // result is handed to SQLite without another copy.
-template <bool Upper> void sqlCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+template <CaseMap M> void sqlCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -325,15 +341,15 @@ template <bool Upper> void sqlCase(sqlite3_context* ctx, int, sqlite3_value** ar
     while (i < n) {
         const uint8_t b = p[i];
         if (b < 0x80) {
-            out[k++] = Upper ? (b >= 'a' && b <= 'z' ? uint8_t(b - 32) : b)
-                             : (b >= 'A' && b <= 'Z' ? uint8_t(b + 32) : b);
+            out[k++] = M != CaseMap::Lower ? (b >= 'a' && b <= 'z' ? uint8_t(b - 32) : b)
+                                           : (b >= 'A' && b <= 'Z' ? uint8_t(b + 32) : b);
             ++i;
             continue;
         }
         UChar32 c;
         U8_NEXT(p, i, n, c);
         if (c < 0) c = 0xFFFD;
-        c = Upper ? u_toupper(c) : u_tolower(c);
+        c = mapCase<M>(c);
         U8_APPEND_UNSAFE(out, k, c);
     }
     sqlite3_result_text(ctx, reinterpret_cast<const char*>(out), k, sqlite3_free);
@@ -358,11 +374,14 @@ void registerSqlFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     int rc = sqlite3_create_collation_v2(db, "HU", SQLITE_UTF8, nullptr, &sqlCollate, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, &sqlCase<true>, nullptr, nullptr,
-                                        nullptr);
+        rc = sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, &sqlCase<CaseMap::Upper>, nullptr,
+                                        nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, &sqlCase<false>, nullptr, nullptr,
-                                        nullptr);
+        rc = sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, &sqlCase<CaseMap::Lower>, nullptr,
+                                        nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "hu_kereso", 1, flags, nullptr, &sqlCase<CaseMap::Search>,
+                                        nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "hu_prefix", 2, flags, nullptr, &sqlPrefix, nullptr, nullptr,
                                         nullptr);

@@ -9,7 +9,10 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -438,6 +441,11 @@ struct OneTable {
     QString order;                // " ORDER BY ..." as SQLite runs it; empty when none
     std::vector<OrderTerm> terms; // the plain-field form of that order; empty when not plain
     bool filters = false;         // the statement has a WHERE
+    // A row filter may join the WHERE (no GROUP BY, HAVING, WINDOW or LIMIT, which a filter
+    // on the result would have to follow): the text before the WHERE and its condition.
+    bool pushable = false;
+    QString alias;
+    QString where;
 };
 
 // "SELECT * FROM <table> [[AS] alias] ..." over one table of ours; no table when it is
@@ -462,6 +470,17 @@ OneTable oneTable(const Statement& st) {
         one.order = QLatin1Char(' ') + applyEdits(st.text, orderStart, int(st.text.size()), order.edits);
     one.terms = order.terms;
     one.filters = shape.where >= 0;
+    one.pushable = true;
+    for (int k = shape.fromEnd; k < st.size(); ++k)
+        if (st.depth(k) == 0 && (st.isWord(k, "GROUP") || st.isWord(k, "HAVING") || st.isWord(k, "WINDOW") ||
+                                 st.isWord(k, "LIMIT")))
+            one.pushable = false;
+    const int aliasEnd = shape.fromEnd < st.size() ? st.tok(shape.fromEnd).start : orderStart;
+    one.alias = st.text.mid(tableEnd, aliasEnd - tableEnd);
+    if (shape.where >= 0) {
+        const int from = st.tok(shape.where).end;
+        one.where = st.text.mid(from, orderStart - from).trimmed();
+    }
     return one;
 }
 
@@ -505,7 +524,66 @@ QByteArray orderKey(const std::vector<OrderTerm>& terms, const TableDef& t, cons
     return key;
 }
 
+// `extra` binds the nameless "?" parameters, in order (a row filter taken into the query).
+void prepareOn(sqlite3* h, sql::Stmt& st, const QString& text, const QHash<QString, QVariant>& params,
+               const QVariantList& extra) {
+    if (text.trimmed().isEmpty()) throw DbError(QStringLiteral("Üres SQL utasítás."));
+    QByteArray tail;
+    st.prepare(h, text.toUtf8(), &tail);
+    if (!st.isValid()) throw DbError(QStringLiteral("Üres SQL utasítás."));
+    if (!tail.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Egyszerre csak egy SQL utasítás futtatható."));
+    int kovetkezo = 0;
+    for (int i = 1; i <= st.paramCount(); ++i) {
+        const char* raw = sqlite3_bind_parameter_name(st.get(), i);
+        if (!raw && kovetkezo < extra.size()) {
+            st.bindVariant(i, extra[kovetkezo++]);
+            continue;
+        }
+        const QString name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+        if (name.isEmpty() || !params.contains(name))
+            throw DbError(QStringLiteral("Hiányzó paraméter: %1")
+                              .arg(raw ? QString::fromUtf8(raw) : QString::number(i)));
+        st.bindVariant(i, params.value(name));
+    }
+}
+
 } // namespace
+
+// What reading a one-table query's row ids takes; runs on any connection of the file.
+struct Query::IdPlan {
+    const TableDef* table = nullptr;
+    QString from; // "FROM ..." up to the ORDER BY
+    QString order;
+    QHash<QString, QVariant> params;
+    QVariantList extra;
+    bool sortHere = false;
+    std::vector<OrderTerm> terms;
+    bool pushed = false;
+};
+
+// Row ids read on a connection of their own in another thread (openInBackground).
+struct Query::Background {
+    quint64 gen = 0;
+    sqlite3* reader = nullptr;
+    IdPlan plan;
+    std::unique_ptr<QThread> thread;
+    std::atomic<bool> stop{false};
+    std::vector<qint64> ids;
+    QString error;
+    std::function<void(const QString&, bool)> done;
+    std::unique_ptr<QTimer> nudge; // repeats the interrupt after a stop
+
+    ~Background() {
+        if (thread) {
+            stop = true;
+            // An interrupt reaches only a statement already running: repeat until the read ends.
+            while (!thread->wait(QDeadlineTimer(20)))
+                if (reader) sqlite3_interrupt(reader);
+        }
+        if (reader) sqlite3_close(reader);
+    }
+};
 
 struct Query::Impl {
     explicit Impl(Database& d) : db(d) {}
@@ -523,6 +601,8 @@ struct Query::Impl {
     bool filtered = false;
     bool filterCi = false;
     bool pushed = false; // the row filter is part of the open statement's WHERE
+    std::unique_ptr<Background> background;
+    quint64 backgroundGen = 0;
 
     sqlite3* h() const {
         sqlite3* p = db.handle();
@@ -530,27 +610,8 @@ struct Query::Impl {
         return p;
     }
 
-    // `extra` binds the nameless "?" parameters, in order (a row filter taken into the query).
     void prepare(sql::Stmt& st, const QString& text, const QVariantList& extra = {}) {
-        if (text.trimmed().isEmpty()) throw DbError(QStringLiteral("Üres SQL utasítás."));
-        QByteArray tail;
-        st.prepare(h(), text.toUtf8(), &tail);
-        if (!st.isValid()) throw DbError(QStringLiteral("Üres SQL utasítás."));
-        if (!tail.trimmed().isEmpty())
-            throw DbError(QStringLiteral("Egyszerre csak egy SQL utasítás futtatható."));
-        int kovetkezo = 0;
-        for (int i = 1; i <= st.paramCount(); ++i) {
-            const char* raw = sqlite3_bind_parameter_name(st.get(), i);
-            if (!raw && kovetkezo < extra.size()) {
-                st.bindVariant(i, extra[kovetkezo++]);
-                continue;
-            }
-            const QString name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
-            if (name.isEmpty() || !params.contains(name))
-                throw DbError(QStringLiteral("Hiányzó paraméter: %1")
-                                  .arg(raw ? QString::fromUtf8(raw) : QString::number(i)));
-            st.bindVariant(i, params.value(name));
-        }
+        prepareOn(h(), st, text, params, extra);
     }
 
     int fieldIndex(const QString& name) const {
@@ -621,17 +682,68 @@ void Query::setFilterCaseInsensitive(bool on) {
     });
 }
 
-bool Query::openPaged() {
+namespace {
+
+// A filtered, ordered selection is sorted here by collation keys, up to this many rows: SQLite
+// would compare through the collation at every step of its sort, several times slower. A larger
+// result is left to SQLite's ordered statement, which walks the sort index and keeps only ids.
+constexpr size_t kSortHereMax = 100000;
+
+std::vector<qint64> readIds(sqlite3* h, const Query::IdPlan& p, const std::atomic<bool>* stop) {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    std::vector<qint64> ids;
+    if (stopped()) return ids;
+    if (p.sortHere) {
+        QStringList cols;
+        for (const OrderTerm& o : p.terms)
+            cols << sql::quoteId(p.table->fields[o.field].name);
+        sql::Stmt st;
+        prepareOn(h, st, QStringLiteral("SELECT rowid, %1 ").arg(cols.join(QStringLiteral(", "))) + p.from,
+                  p.params, p.extra);
+        std::vector<std::pair<QByteArray, qint64>> keyed;
+        bool tooMany = false;
+        while (st.step()) {
+            if (keyed.size() == kSortHereMax) {
+                tooMany = true;
+                break;
+            }
+            const qint64 id = st.columnInt(0);
+            keyed.emplace_back(orderKey(p.terms, *p.table, st, id), id);
+        }
+        if (!tooMany) {
+            if (stopped()) return {};
+            std::sort(keyed.begin(), keyed.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            ids.reserve(keyed.size());
+            for (const auto& k : keyed)
+                ids.push_back(k.second);
+            return ids;
+        }
+        st.reset();
+    }
+    sql::Stmt st;
+    prepareOn(h, st, QStringLiteral("SELECT rowid ") + p.from + p.order, p.params, p.extra);
+    while (st.step())
+        ids.push_back(st.columnInt(0));
+    return ids;
+}
+
+} // namespace
+
+std::optional<Query::IdPlan> Query::planPaged() const {
     const OneTable one = oneTable(Statement(d->sql));
     // An older layout is read as it is, in memory.
-    if (!one.table || !d->db.hasOurLayout(*one.table)) return false;
-    QString from = QStringLiteral("FROM %1").arg(sql::quoteId(one.table->name)) + one.head;
-    // A row filter on a statement without a WHERE of its own becomes its WHERE: the indexes then
-    // find the few rows, instead of all rows being ordered first and most dropped afterwards.
-    SqlCondition szuro;
-    if (d->filtered && !one.filters) {
+    if (!one.table || !d->db.hasOurLayout(*one.table)) return std::nullopt;
+    IdPlan p;
+    p.table = one.table;
+    p.from = QStringLiteral("FROM %1").arg(sql::quoteId(one.table->name)) + one.head;
+    p.order = one.order;
+    p.params = d->params;
+    // A row filter becomes part of the statement's WHERE: the indexes then find the few rows,
+    // instead of all rows being ordered first and most dropped afterwards.
+    if (d->filtered && one.pushable) {
         const TableDef* t = one.table;
-        szuro = translateFilter(
+        const SqlCondition szuro = translateFilter(
             d->filterText,
             [t](const QString& field) -> std::optional<FilterColumn> {
                 const FieldDef* f = t->field(field);
@@ -639,39 +751,25 @@ bool Query::openPaged() {
                 return FilterColumn{sql::quoteId(f->name), f->type};
             },
             d->filterCi);
-        if (!szuro.isEmpty()) from += QStringLiteral(" WHERE ") + szuro.sql;
-    }
-    // A filtered, ordered selection is sorted here by collation keys: SQLite would compare
-    // through the collation at every step of its sort, several times slower. Without a WHERE
-    // SQLite walks the sort index instead, which is faster still.
-    const bool sortHere = (one.filters || !szuro.isEmpty()) && !one.terms.empty();
-    QString idSql = QStringLiteral("SELECT rowid ") + from + one.order;
-    if (sortHere) {
-        QStringList cols;
-        for (const OrderTerm& o : one.terms)
-            cols << sql::quoteId(one.table->fields[o.field].name);
-        idSql = QStringLiteral("SELECT rowid, %1 ").arg(cols.join(QStringLiteral(", "))) + from;
-    }
-    sql::Stmt st;
-    d->prepare(st, idSql, szuro.binds);
-    std::vector<qint64> ids;
-    if (sortHere) {
-        std::vector<std::pair<QByteArray, qint64>> keyed;
-        while (st.step()) {
-            const qint64 id = st.columnInt(0);
-            keyed.emplace_back(orderKey(one.terms, *one.table, st, id), id);
+        if (!szuro.isEmpty()) {
+            p.from = QStringLiteral("FROM %1").arg(sql::quoteId(one.table->name)) + one.alias +
+                     QStringLiteral(" WHERE ") +
+                     (one.where.isEmpty() ? szuro.sql
+                                          : QStringLiteral("(%1\n) AND (%2)").arg(one.where, szuro.sql));
+            p.extra = szuro.binds;
+            p.pushed = true;
         }
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        ids.reserve(keyed.size());
-        for (const auto& k : keyed)
-            ids.push_back(k.second);
-    } else {
-        while (st.step())
-            ids.push_back(st.columnInt(0));
     }
-    auto t = std::make_unique<Table>(d->db, one.table->name);
+    // Without a WHERE SQLite walks the sort index, which beats any sort.
+    p.sortHere = (one.filters || p.pushed) && !one.terms.empty();
+    p.terms = one.terms;
+    return p;
+}
+
+void Query::installPaged(const IdPlan& p, std::vector<qint64> ids) {
+    auto t = std::make_unique<Table>(d->db, p.table->name);
     // A filter already in the statement is not applied a second time.
-    d->pushed = !szuro.isEmpty();
+    d->pushed = p.pushed;
     t->setFilter(d->filterText);
     t->setFilterCaseInsensitive(d->filterCi);
     t->setFiltered(d->filtered && !d->pushed);
@@ -686,7 +784,86 @@ bool Query::openPaged() {
     eof_ = bof_ = recordCount() == 0;
     notifyReset();
     notifyScroll();
+}
+
+bool Query::openPaged() {
+    const std::optional<IdPlan> p = planPaged();
+    if (!p) return false;
+    installPaged(*p, readIds(d->h(), *p, nullptr));
     return true;
+}
+
+void Query::openInBackground(std::function<void(const QString& error, bool stopped)> done) {
+    close();
+    std::optional<IdPlan> p;
+    try {
+        p = planPaged();
+        if (!p) {
+            open();
+            done({}, false);
+            return;
+        }
+    } catch (const DbError& e) {
+        done(e.message(), false);
+        return;
+    }
+    auto job = std::make_unique<Background>();
+    job->gen = ++d->backgroundGen;
+    job->reader = d->db.openReader();
+    job->plan = std::move(*p);
+    job->done = std::move(done);
+    Background* j = job.get();
+    job->thread.reset(QThread::create([j] {
+        try {
+            j->ids = readIds(j->reader, j->plan, &j->stop);
+        } catch (const DbError& e) {
+            j->error = e.message();
+        }
+    }));
+    // Only the job still wanted is finished here; close() waits for and drops an older one.
+    connect(job->thread.get(), &QThread::finished, this, [this, gen = job->gen] {
+        if (d->background && d->background->gen == gen) finishBackground();
+    });
+    d->background = std::move(job);
+    d->background->thread->start();
+}
+
+void Query::finishBackground() {
+    const std::unique_ptr<Background> job = std::move(d->background);
+    job->thread->wait();
+    const auto done = std::move(job->done);
+    if (job->stop) {
+        done({}, true);
+    } else if (!job->error.isEmpty()) {
+        done(job->error, false);
+    } else {
+        installPaged(job->plan, std::move(job->ids));
+        done({}, false);
+    }
+}
+
+bool Query::waitOpening(int ms) {
+    if (!d->background) return true;
+    if (!d->background->thread->wait(QDeadlineTimer(ms))) return false;
+    finishBackground();
+    return true;
+}
+
+void Query::stopOpening() {
+    if (!d->background) return;
+    d->background->stop = true;
+    sqlite3_interrupt(d->background->reader);
+    // An interrupt reaches only a statement already running: repeated until the read ends.
+    Background* job = d->background.get();
+    if (!job->nudge) {
+        job->nudge = std::make_unique<QTimer>();
+        QObject::connect(job->nudge.get(), &QTimer::timeout, [job] { sqlite3_interrupt(job->reader); });
+        job->nudge->start(50);
+    }
+}
+
+bool Query::isOpening() const {
+    return d->background != nullptr;
 }
 
 void Query::open() {
@@ -757,6 +934,7 @@ void Query::open() {
 }
 
 void Query::close() {
+    d->background.reset(); // stops and waits for a read still going
     if (!d->open) return;
     d->open = false;
     d->pushed = false;

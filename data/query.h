@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace data {
 
@@ -32,6 +34,15 @@ public:
     void setFilterCaseInsensitive(bool on);
 
     void open();
+    // Like open(), but a one-table query reads its row ids on a connection of its own in
+    // another thread while this one goes on; `done` runs here afterwards: with an empty error
+    // the query is open, unless `stopped` (stopOpening) or an error says otherwise. Any other
+    // statement opens at once.
+    void openInBackground(std::function<void(const QString& error, bool stopped)> done);
+    void stopOpening();
+    bool isOpening() const;
+    // Waits up to `ms` for the background read; when it ends in time, `done` has run on return.
+    bool waitOpening(int ms);
     void close() override;
     bool isOpen() const override;
     // Runs the statement; returns the number of rows changed.
@@ -46,7 +57,13 @@ public:
     QStringList fieldNames() const override;
     FieldDef fieldDef(const QString& field) const override;
 
+    struct IdPlan;
+
 private:
+    struct Background;
+    std::optional<IdPlan> planPaged() const;
+    void installPaged(const IdPlan& plan, std::vector<qint64> ids);
+    void finishBackground();
     bool openPaged();
     void refilter(const std::function<void()>& change);
 

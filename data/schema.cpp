@@ -226,6 +226,43 @@ QStringList ownIndexNames() {
     return out;
 }
 
+const QStringList& keresoMezok() {
+    static const QStringList m = {QStringLiteral("doksi_id"), QStringLiteral("tema"),
+                                  QStringLiteral("kulcsszavak"), QStringLiteral("szerzo"),
+                                  QStringLiteral("figy_szoveg")};
+    return m;
+}
+
+QStringList keresoNames() {
+    return {kKeresoTabla, kKeresoTabla + QStringLiteral("_ai"), kKeresoTabla + QStringLiteral("_ad"),
+            kKeresoTabla + QStringLiteral("_au")};
+}
+
+QStringList keresoStatements(const TableDef& table) {
+    if (table.name != QLatin1String("doksi")) return {};
+    const QStringList n = keresoNames();
+    QStringList cols, news;
+    for (const QString& f : keresoMezok()) {
+        cols << sql::quoteId(f);
+        news << QStringLiteral("hu_kereso(new.%1)").arg(sql::quoteId(f));
+    }
+    const QString fts = sql::quoteId(kKeresoTabla);
+    const QString insert = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.\"doksi\", %3);")
+                               .arg(fts, cols.join(QStringLiteral(", ")), news.join(QStringLiteral(", ")));
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid = old.\"doksi\";").arg(fts);
+    // case_sensitive 1: the search form is already upper case; trigram's own folding differs.
+    return {QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, tokenize = 'trigram "
+                           "case_sensitive 1')")
+                .arg(fts, cols.join(QStringLiteral(", "))),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON \"doksi\" BEGIN %2 END")
+                .arg(sql::quoteId(n[1]), insert),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON \"doksi\" BEGIN %2 END")
+                .arg(sql::quoteId(n[2]), remove),
+            QStringLiteral(
+                "CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF \"doksi\", %2 ON \"doksi\" BEGIN %3 %4 END")
+                .arg(sql::quoteId(n[3]), cols.join(QStringLiteral(", ")), remove, insert)};
+}
+
 QStringList createStatements(const TableDef& table) {
     QStringList cols;
     for (const auto& f : table.fields)
@@ -243,7 +280,7 @@ QStringList createStatements(const TableDef& table) {
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                    .arg(sql::quoteId(ix.storedName(table.name)), sql::quoteId(table.name), col);
     }
-    return out + ownIndexStatements(table);
+    return out + ownIndexStatements(table) + keresoStatements(table);
 }
 
 } // namespace data

@@ -60,4 +60,17 @@ QStringList createStatements(const TableDef& table);
 QStringList ownIndexStatements(const TableDef& table);
 QStringList ownIndexNames();
 
+// The detailed search's full-text index: an FTS5 trigram table of its own over the search form
+// (hu_kereso) of the five searched document fields, row id = document key, kept in step by
+// triggers. It stores its own copy of the text, so removing a row never depends on recomputing
+// what was indexed. Part of a new database; an older file gets the table and triggers when
+// opened and is filled afterwards (see textindex.h), `kKeresoEpites` marking it unfinished.
+inline const QString kKeresoTabla = QStringLiteral("velmora_doksi_kereso");
+inline const QString kKeresoEpites = QStringLiteral("velmora_doksi_kereso_epites");
+const QStringList& keresoMezok();
+// CREATE ... IF NOT EXISTS of the table and its three triggers (empty for other tables).
+QStringList keresoStatements(const TableDef& table);
+// Names of those objects (table first, then triggers), for dropping and checking.
+QStringList keresoNames();
+
 } // namespace data

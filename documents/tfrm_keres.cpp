@@ -1,8 +1,10 @@
 #include "tfrm_keres.h"
 
+#include "data/dberror.h"
 #include "data/hungarian.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "data/textindex.h"
 #include "ui/ablak.h"
 #include "ui/ikonok.h"
 #include "ui/parancs.h"
@@ -10,15 +12,21 @@
 #include "ui/uzenet.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -26,6 +34,9 @@ namespace {
 
 const QString kDoksi = QStringLiteral("doksi");
 constexpr int kSarokTav = 25; // gap to the main window's lower right corner, pixels
+// A search that ends within this time finishes before the window draws again; a longer one
+// shows the busy row and leaves the window answering.
+constexpr int kVarakozasMs = 120;
 
 QPushButton* Gomb(QWidget* parent, const QString& nev, const QString& felirat) {
     auto* b = new QPushButton(felirat, parent);
@@ -46,7 +57,7 @@ QHBoxLayout* GombSor(QPushButton* a, QPushButton* b) {
 Tfrm_Keres::Tfrm_Keres(data::Database& db, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      foablak_(mainWindow ? mainWindow->window() : nullptr) {
+      foablak_(mainWindow ? mainWindow->window() : nullptr), db_(db) {
     setObjectName(QStringLiteral("frm_Keres"));
     setWindowTitle(QStringLiteral("Termék keresése"));
 
@@ -81,11 +92,34 @@ Tfrm_Keres::Tfrm_Keres(data::Database& db, QWidget* mainWindow)
 
     Button1 = Gomb(TabSheet1, QStringLiteral("Button1"), QStringLiteral("Keres"));
     Button2 = Gomb(TabSheet1, QStringLiteral("Button2"), QStringLiteral("Bezár"));
+    // Busy row: kept in the layout while hidden, so showing it does not resize the window.
+    Foglalt = new QWidget(TabSheet1);
+    Foglalt->setObjectName(QStringLiteral("Foglalt"));
+    auto* sav = new QProgressBar(Foglalt);
+    sav->setRange(0, 0);
+    sav->setTextVisible(false);
+    MegallitGomb = Gomb(Foglalt, QStringLiteral("MegallitGomb"), QStringLiteral("Megállít"));
+    MegallitGomb->setAutoDefault(false);
+    auto* foglaltSor = new QHBoxLayout(Foglalt);
+    foglaltSor->setContentsMargins(0, 0, 0, 0);
+    foglaltSor->addWidget(new QLabel(QStringLiteral("Keresés folyamatban…"), Foglalt));
+    foglaltSor->addWidget(sav, 1);
+    foglaltSor->addWidget(MegallitGomb);
+    QSizePolicy helyTart = Foglalt->sizePolicy();
+    helyTart.setRetainSizeWhenHidden(true);
+    Foglalt->setSizePolicy(helyTart);
+    Foglalt->hide();
+    foglaltIdozito_ = new QTimer(this);
+    foglaltIdozito_->setSingleShot(true);
+    connect(foglaltIdozito_, &QTimer::timeout, Foglalt, &QWidget::show);
+    connect(MegallitGomb, &QPushButton::clicked, Query1, &data::Query::stopOpening);
+
     auto* lap1 = new QVBoxLayout(TabSheet1);
     lap1->addWidget(cimke);
     lap1->addWidget(Edit1);
     lap1->addWidget(rg1);
     lap1->addStretch();
+    lap1->addWidget(Foglalt);
     lap1->addLayout(GombSor(Button1, Button2));
 
     // Page "Eredmény".
@@ -151,20 +185,34 @@ QString Tfrm_Keres::Idezet(const QString& szoveg) {
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
-QString Tfrm_Keres::KeresoSql(Modszer modszer, const QString& szoveg) {
+QString Tfrm_Keres::KeresoSql(Modszer modszer, const QString& szoveg, const QString& jeloltek) {
     QStringList sorok{QStringLiteral("SELECT * FROM doksi")};
     if (modszer == Barhol) {
         const QString p = Idezet(QLatin1Char('%') + data::upperHu(szoveg) + QLatin1Char('%'));
-        sorok << QStringLiteral("WHERE (UPPER(doksi_id) LIKE ") + p +
-                     QStringLiteral(") OR (UPPER(tema) LIKE ") + p +
-                     QStringLiteral(") OR (UPPER(kulcsszavak) LIKE ") + p +
-                     QStringLiteral(") OR (UPPER(szerzo) LIKE ") + p +
-                     QStringLiteral(") OR (UPPER(figy_szoveg) LIKE ") + p + QStringLiteral(")");
+        const QString feltetel = QStringLiteral("(UPPER(doksi_id) LIKE ") + p +
+                                 QStringLiteral(") OR (UPPER(tema) LIKE ") + p +
+                                 QStringLiteral(") OR (UPPER(kulcsszavak) LIKE ") + p +
+                                 QStringLiteral(") OR (UPPER(szerzo) LIKE ") + p +
+                                 QStringLiteral(") OR (UPPER(figy_szoveg) LIKE ") + p + QStringLiteral(")");
+        sorok << (jeloltek.isEmpty() ? QStringLiteral("WHERE ") + feltetel
+                                     : QStringLiteral("WHERE %1 AND (%2)").arg(jeloltek, feltetel));
         sorok << QStringLiteral("ORDER BY doksi_id, tema;");
     } else {
+        if (!jeloltek.isEmpty()) sorok << QStringLiteral("WHERE ") + jeloltek;
         sorok << QStringLiteral("ORDER BY doksi_id, tema");
     }
     return sorok.join(QLatin1Char('\n'));
+}
+
+Tfrm_Keres::Terv Tfrm_Keres::KeresoTerv(Modszer modszer, const QString& szoveg, bool index) {
+    QString jeloltek;
+    if (index && modszer == Barhol)
+        jeloltek = data::likeJeloltek(QLatin1Char('%') + data::upperHu(szoveg) + QLatin1Char('%'));
+    // The filter's prefix is the text itself ("text*"); an exact value finds its rows by the
+    // fields' own indexes.
+    if (index && modszer == MezoElejen)
+        jeloltek = data::prefixJeloltek(szoveg, {QStringLiteral("doksi_id"), QStringLiteral("tema")});
+    return {KeresoSql(modszer, szoveg, jeloltek), KeresoSzuro(modszer, szoveg)};
 }
 
 QString Tfrm_Keres::KeresoSzuro(Modszer modszer, const QString& szoveg) {
@@ -174,18 +222,59 @@ QString Tfrm_Keres::KeresoSzuro(Modszer modszer, const QString& szoveg) {
 }
 
 void Tfrm_Keres::Keres() {
+    if (keresesFut()) return;
     const auto modszer = Modszer(rg1Elemek->checkedId());
     const QString szoveg = Edit1->text();
+    const Terv terv = KeresoTerv(modszer, szoveg, data::keresoIndexKesz(db_));
     Query1->close();
-    Query1->setSql(KeresoSql(modszer, szoveg));
-    if (modszer == Barhol) {
+    Query1->setSql(terv.sql);
+    if (terv.szuro.isEmpty()) {
         Query1->setFiltered(false);
     } else {
         Query1->setFilterCaseInsensitive(true);
-        Query1->setFilter(KeresoSzuro(modszer, szoveg));
+        Query1->setFilter(terv.szuro);
         Query1->setFiltered(true);
     }
-    Query1->open();
+    foglaltBeallit(true);
+    Query1->openInBackground([this](const QString& hiba, bool megallitva) { keresesVege(hiba, megallitva); });
+    Query1->waitOpening(kVarakozasMs);
+}
+
+bool Tfrm_Keres::keresesFut() const {
+    return Query1->isOpening();
+}
+
+// While reading, the text and the method stay as they are; a busy row appears after a moment.
+void Tfrm_Keres::foglaltBeallit(bool fut) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(rg1), static_cast<QWidget*>(Button1)})
+        w->setEnabled(!fut);
+    PageControl1->tabBar()->setEnabled(!fut);
+    if (fut) {
+        foglaltIdozito_->start(kVarakozasMs);
+    } else {
+        foglaltIdozito_->stop();
+        Foglalt->hide();
+    }
+}
+
+void Tfrm_Keres::keyPressEvent(QKeyEvent* event) {
+    // Esc during a search stops the search; the window stays.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && keresesFut()) {
+        Query1->stopOpening();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Tfrm_Keres::keresesVege(const QString& hiba, bool megallitva) {
+    foglaltBeallit(false);
+    Edit1->setFocus();
+    if (megallitva) return;
+    if (!hiba.isEmpty()) {
+        ui::HibaUzenet(hiba, this);
+        return;
+    }
     if (Query1->recordCount() > 0) {
         Query1->first();
         Button3->setEnabled(true);
@@ -241,4 +330,26 @@ void ReszletesKeres(QWidget* mainWindow, data::Database& db, data::Table& doksi)
     }
     // An accept without a current hit leaves the list where it is.
     if (!kulcs.isNull()) doksi.locate(kDoksi, kulcs);
+}
+
+void KeresoIndexKiegeszit(QWidget* parent, data::Database& db) {
+    if (data::keresoIndexKesz(db)) return;
+    QProgressDialog p(QStringLiteral("A gyors kereséshez szükséges index készül (csak egyszer)…"),
+                      QStringLiteral("Később"), 0, 1000, parent);
+    p.setWindowTitle(QStringLiteral("Velmora"));
+    p.setWindowModality(Qt::ApplicationModal);
+    p.setMinimumDuration(500);
+    p.setAutoClose(false);
+    p.setAutoReset(false);
+    try {
+        data::keresoIndexEpit(db, [&p](qint64 kesz, qint64 osszes) {
+            p.setValue(osszes > 0 ? int(std::min<qint64>(1000, kesz * 1000 / osszes)) : 1000);
+            QCoreApplication::processEvents();
+            return !p.wasCanceled();
+        });
+    } catch (const data::DbError& e) {
+        // Another program holding the file just now: the next opening tries again; the
+        // search reads the whole table meanwhile.
+        ui::HibaUzenet(QStringLiteral("A keresési index nem készülhetett el:\n") + e.message(), parent);
+    }
 }

@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QTimer;
 
 namespace data {
 class Database;
@@ -50,21 +51,39 @@ public:
     // The pieces of the search, as they are sent: a quoted literal, the SQL text of a method
     // and the row filter of methods 2 and 3 (empty for method 1).
     static QString Idezet(const QString& szoveg);
-    static QString KeresoSql(Modszer modszer, const QString& szoveg);
+    // `jeloltek`: a condition that narrows the rows first (the full-text index's candidates).
+    static QString KeresoSql(Modszer modszer, const QString& szoveg, const QString& jeloltek = {});
     static QString KeresoSzuro(Modszer modszer, const QString& szoveg);
+    // What Keres() opens: the statement and the row filter, narrowed by the full-text index
+    // when `index` (it is whole); the rows and their order are the same either way.
+    struct Terv {
+        QString sql;
+        QString szuro;
+    };
+    static Terv KeresoTerv(Modszer modszer, const QString& szoveg, bool index);
+
+    // A search still reading (longer than a moment: the busy row shows, Esc stops it).
+    bool keresesFut() const;
+    QWidget* Foglalt;          // busy row: moving bar and "Megállít"
+    QPushButton* MegallitGomb; // "Megállít"
 
 public slots:
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Elhelyez();
     void oldalValtas(int oldal);
+    void keresesVege(const QString& hiba, bool megallitva);
+    void foglaltBeallit(bool fut);
 
     QWidget* foablak_;
     ui::CursorModel* model_;
+    data::Database& db_;
+    QTimer* foglaltIdozito_;
     QVariant talalat_;
     bool megjelent_ = false;
 };
@@ -73,3 +92,7 @@ private:
 // on an accepted hit `doksi` moves to the row with that key (it stays put when the hit is not
 // in the list, e.g. hidden by its filter).
 void ReszletesKeres(QWidget* mainWindow, data::Database& db, data::Table& doksi);
+
+// Fills the full-text index of a database made before it existed, with a progress window
+// ("Később" stops; the next opening goes on from there). Quick files show nothing.
+void KeresoIndexKiegeszit(QWidget* parent, data::Database& db);

@@ -103,7 +103,16 @@ TEST_F(Processes, AProgramKilledWhileWritingLeavesWholeLoansOnly) {
             }
             return 0;
         });
-        usleep(useconds_t(30000 + round * 17000));
+        // Killed once it is writing (a loaded machine may take a while to start it), at a
+        // different moment of its loop each round.
+        {
+            Database watch;
+            watch.open(dir.path());
+            for (int wait = 0; wait < 500 && dbtest::count(watch, "SELECT count(*) FROM mozgas") <= round;
+                 ++wait)
+                usleep(10000);
+        }
+        usleep(useconds_t(5000 + round * 7000));
         kill(pid, SIGKILL);
         EXPECT_EQ(waitFor(pid), -1);
         Database db;

@@ -262,13 +262,23 @@ TEST_F(KeresTeszt, SearchTextsAreBuiltAsTheyStand) {
     EXPECT_EQ(Tfrm_Keres::KeresoSzuro(M::MezoElejen, "d'Ab"), "(doksi_id='d''Ab*') or (tema='d''Ab*')");
     EXPECT_EQ(Tfrm_Keres::KeresoSzuro(M::TeljesenEgyezo, "d'Ab"), "(doksi_id='d''Ab') or (tema='d''Ab')");
 
+    // Without the full-text index the statements stand as they are; with it a condition on
+    // the candidates comes first (texts of three or more characters).
+    for (M m : {M::Barhol, M::MezoElejen, M::TeljesenEgyezo})
+        EXPECT_EQ(Tfrm_Keres::KeresoTerv(m, "x'yz", false).sql, Tfrm_Keres::KeresoSql(m, "x'yz"));
+    EXPECT_EQ(Tfrm_Keres::KeresoTerv(M::MezoElejen, "ab", true).sql,
+              Tfrm_Keres::KeresoSql(M::MezoElejen, "ab"));
+    EXPECT_EQ(Tfrm_Keres::KeresoTerv(M::TeljesenEgyezo, "abc", true).sql,
+              Tfrm_Keres::KeresoSql(M::TeljesenEgyezo, "abc"));
+
     // The window sends exactly these.
     Tfrm_Keres d(tdb.db(), &foablak);
     d.show();
     keres(d, "x'y", M::Barhol);
-    EXPECT_EQ(d.Query1->sql(), Tfrm_Keres::KeresoSql(M::Barhol, "x'y"));
-    keres(d, "ab", M::MezoElejen);
-    EXPECT_EQ(d.Query1->sql(), Tfrm_Keres::KeresoSql(M::MezoElejen, "ab"));
+    EXPECT_EQ(d.Query1->sql(), Tfrm_Keres::KeresoTerv(M::Barhol, "x'y", true).sql);
+    EXPECT_TRUE(d.Query1->sql().contains("MATCH '\"X''Y\"'"));
+    keres(d, "abc", M::MezoElejen);
+    EXPECT_EQ(d.Query1->sql(), Tfrm_Keres::KeresoTerv(M::MezoElejen, "abc", true).sql);
     d.reject();
 }
 
