@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPageLayout>
@@ -15,6 +16,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolBar>
@@ -153,7 +155,9 @@ Tfrm_Nyomtatasikep::Tfrm_Nyomtatasikep(const Jelentes& j, QWidget* parent)
     connect(cbNagyitas, &QComboBox::currentIndexChanged, this,
             [this](int i) { nagyitasBeallit(cbNagyitas->itemData(i).toInt()); });
 
-    resize(900, 1000);
+    // A whole page at 80 % where the screen allows; never larger than the work area.
+    const QRect munka = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(std::min(900, munka.width() * 9 / 10), std::min(1000, munka.height() * 9 / 10));
     frissit();
     ui::AblakKonvencio(this, gorgeto_, ui::Meretezes::Atmeretezheto);
 }
