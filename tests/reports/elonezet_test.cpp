@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QTest>
 
 using namespace jelentesteszt;
@@ -96,4 +97,13 @@ TEST(Elonezet, NovekvoJelentesOldalszama) {
     QTRY_COMPARE(w.lOldal->text(), QStringLiteral("1 / %1").arg(vart));
     w.aUtolso->trigger();
     EXPECT_EQ(w.aktualis(), vart - 1);
+}
+
+// Printing straight away with no printer set up says so instead of failing silently.
+TEST(Elonezet, NyomtatasNyomtatoNelkul) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is set up here";
+    ScriptedDialogs dialogs;
+    Nyomtat(nullptr, jelentes(5));
+    EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Hiba),
+              QStringList{QStringLiteral("Nincs alapértelmezett nyomtató beállítva.")});
 }
