@@ -43,7 +43,8 @@ Jelentes EgyszeruLista(std::shared_ptr<const Forras> forras, const Tulajdonos& t
     j.reszlet.magassag = 6.6;
     for (const Oszlop& o : oszlopok) {
         j.fejlec.felirat(o.bal, kOszlopCimFent, o.szeles, QString::fromUtf8(o.cim), b9, o.igazit);
-        j.reszlet.mezo(o.bal, 1.0, o.szeles, QString::fromLatin1(o.mezo), b9, o.igazit);
+        j.reszlet.mezo(o.bal, 1.0, o.szeles, QString::fromLatin1(o.mezo), b9, o.igazit).legkisebbPont =
+            o.bal == 0 ? kAzonositoLegkisebb : 0;
     }
     alsoCsik(j.reszlet);
     return j;
@@ -75,6 +76,7 @@ Jelentes ReszletesLista(std::shared_ptr<const Forras> forras, const Tulajdonos& 
         s.mezo(bal, sor(n), szeles, QString::fromLatin1(m), f);
     };
     mezo(1, 0, 17.5, "doksi_id", felkover);
+    s.elemek.back().legkisebbPont = kAzonositoLegkisebb;
     mezo(1, 18.5, 54.6, "tema", sima);
     mezo(1, 74.1, 95.2 - 74.1 - 1.0, "dat_be", sima);
     mezo(1, 95.2, 30.8, "osztaly_nev", sima);

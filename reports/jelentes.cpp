@@ -224,6 +224,17 @@ Novekvo novekvo(const Sav& s, const Kornyezet& kor) {
     return n;
 }
 
+// The one-line text of an item: smaller down to its least size where one is allowed, then cut.
+void kitolt(Elem& e, const SavElem& se, const Kornyezet& kor) {
+    const QString s = se.szoveg ? se.szoveg(kor) : QString();
+    if (se.legkisebbPont > 0) {
+        while (e.betu.pointSizeF() - 0.5 >= se.legkisebbPont - 1e-9 &&
+               SzovegSzeles(s, e.betu) > se.hely.width())
+            e.betu.setPointSizeF(e.betu.pointSizeF() - 0.5);
+    }
+    e.szoveg = Vag(s, e.betu, se.hely.width());
+}
+
 bool vanTordelt(const Sav& s) {
     return std::any_of(s.elemek.begin(), s.elemek.end(), [](const SavElem& e) { return e.tordel; });
 }
@@ -301,8 +312,7 @@ Oldal Tordelo::oldal(int index) {
 void Tordelo::lapSav(const Sav& s, double y, const Kornyezet& kor, Oldal& ki) const {
     for (const SavElem& se : s.elemek) {
         Elem e = helyez(se, kMargo, y);
-        if (se.fajta == Elem::Fajta::Szoveg)
-            e.szoveg = Vag(se.szoveg ? se.szoveg(kor) : QString(), se.betu, se.hely.width());
+        if (se.fajta == Elem::Fajta::Szoveg) kitolt(e, se, kor);
         ki.elemek.push_back(std::move(e));
     }
 }
@@ -379,13 +389,11 @@ Tordelo::Kezdet Tordelo::epit(const Kezdet& k, Oldal* ki) {
                 } else if (se.hely.top() >= nv.lent - kTures) {
                     // Items under the text keep their distance from the band's bottom.
                     Elem e = helyez(se, kMargo, y + magas - s.magassag);
-                    if (se.fajta == Elem::Fajta::Szoveg)
-                        e.szoveg = Vag(se.szoveg ? se.szoveg(kor) : QString(), se.betu, se.hely.width());
+                    if (se.fajta == Elem::Fajta::Szoveg) kitolt(e, se, kor);
                     ki->elemek.push_back(std::move(e));
                 } else if (cur.tovabbi == 0) {
                     Elem e = helyez(se, kMargo, y);
-                    if (se.fajta == Elem::Fajta::Szoveg)
-                        e.szoveg = Vag(se.szoveg ? se.szoveg(kor) : QString(), se.betu, se.hely.width());
+                    if (se.fajta == Elem::Fajta::Szoveg) kitolt(e, se, kor);
                     ki->elemek.push_back(std::move(e));
                 }
             }

@@ -72,6 +72,9 @@ struct SavElem {
     // Word-wrapped over its width, the band growing to hold every line; otherwise one line
     // cut at the width.
     bool tordel = false;
+    // A text wider than the item prints smaller, down to this size, before it is cut (0: cut at
+    // once). For identifiers: a cut one would name another document.
+    double legkisebbPont = 0;
     // Width follows the text (a title's rule lines): the item is at least as wide as this text.
     std::function<QString(const Kornyezet&)> szoveg;
 };

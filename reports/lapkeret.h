@@ -31,6 +31,9 @@ enum class LablecRend {
 void LapKeret(Jelentes& j, const Tulajdonos& t, const QString& alcim = {},
               LablecRend rend = LablecRend::Lista);
 
+// Document IDs too wide for their column print smaller, down to this size, before being cut.
+constexpr double kAzonositoLegkisebb = 6.0;
+
 // The column titles' top in the page header.
 constexpr double kOszlopCimFent = 23.8;
 

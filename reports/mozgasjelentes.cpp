@@ -71,9 +71,11 @@ Jelentes alapLista(std::shared_ptr<const Forras> forras, const Tulajdonos& t, co
         {"elv_valaki", 74.1, 30.8, 3},
         {"dat_visszakell", 105.8, 24.1, 1},
     };
-    for (const auto& m : mezok)
-        s.mezo(m.bal, sor(m.sor), m.szeles, QString::fromLatin1(m.mezo),
-               m.sor == 1 && m.bal == 0 ? felkover : sima);
+    for (const auto& m : mezok) {
+        const bool azonosito = m.sor == 1 && m.bal == 0;
+        s.mezo(m.bal, sor(m.sor), m.szeles, QString::fromLatin1(m.mezo), azonosito ? felkover : sima)
+            .legkisebbPont = azonosito ? kAzonositoLegkisebb : 0;
+    }
     s.csik(0, s.magassag - kVekonyEzust, kSavSzeles, kVekonyEzust);
     return j;
 }

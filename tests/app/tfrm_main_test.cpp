@@ -680,7 +680,7 @@ TEST_F(DocumentListTest, ReportsFollowTheListAndTheNotesListPrints) {
     const qint64 current = tbl().currentRowId();
     QStringList ids;
     for (int p = 0; p < tbl().recordCount(); ++p)
-        ids << reports::Vag(tbl().valueAt(p, "doksi_id").toString(), reports::Betu(9), 17.5);
+        ids << tbl().valueAt(p, "doksi_id").toString();
 
     trigger("aNyomtatkep");
     QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);

@@ -89,8 +89,8 @@ TEST_F(Listak, DokumentumListakATablaSzuroje) {
 
     QStringList idk, temak, bent;
     for (int i = 0; i < doksi.recordCount(); ++i) {
-        // IDs longer than their 17.5 mm are cut like every other text.
-        idk << Vag(szoveg(doksi.valueAt(i, QStringLiteral("doksi_id"))), Betu(9), 17.5);
+        // IDs too long for 17.5 mm print smaller, whole.
+        idk << szoveg(doksi.valueAt(i, QStringLiteral("doksi_id")));
         temak << szoveg(doksi.valueAt(i, QStringLiteral("tema")));
         bent << szoveg(doksi.valueAt(i, QStringLiteral("bent")));
     }
@@ -107,6 +107,13 @@ TEST_F(Listak, DokumentumListakATablaSzuroje) {
     EXPECT_FALSE(elkapo.kesz[2].nyomtatora);
     EXPECT_EQ(lista.cim, QStringLiteral("Egyszerű lista"));
     EXPECT_EQ(oszlopSzovegek(lista.oldalak, 0), idk);
+    for (const Oldal& o : lista.oldalak)
+        for (const Elem& e : oszlop(o, kMargo))
+            if (e.hely.top() > 40.1 && e.hely.top() < 272.4) {
+                EXPECT_LE(SzovegSzeles(e.szoveg, e.betu), 17.5);
+                EXPECT_GE(e.betu.pointSizeF(), 6.0);
+                EXPECT_LE(e.betu.pointSizeF(), 9.0);
+            }
     // Subjects cut at 50.6 mm, each the beginning of the stored one.
     const QStringList t = oszlopSzovegek(lista.oldalak, 18.5);
     ASSERT_EQ(t.size(), temak.size());
@@ -269,7 +276,7 @@ TEST_F(Listak, KolcsonzesiJelentesek) {
         QStringList s;
         for (const auto& m : l)
             s << NyomtatottDatum(m.at(QStringLiteral("dat_kiadva")), Betu(9), 22.8) + QLatin1Char('|') +
-                     Vag(szoveg(m.at(QStringLiteral("doksi_id"))), Betu(9, true), 17.5);
+                     szoveg(m.at(QStringLiteral("doksi_id")));
         return s;
     };
     auto kapott = [&](size_t i) {
