@@ -14,6 +14,7 @@ test: build
 
 bench: build
 	./build/bench/velmora_bench
+	./build/bench/velmora_bench_reports
 
 clean:
 	rm -rf build

@@ -41,6 +41,7 @@ const QVector<ParancsLeiras>& ParancsTabla() {
          "view-calendar-tasks"},
         {"aNyomCsakKint", "Csak kint lévő tételek", "Csak kint lévő tételek", QKeySequence(),
          "mail-folder-outbox"},
+        {"aNyomLejart", "Lejárt határidejű tételek", "Lejárt határidejű tételek", QKeySequence(), "kalarm"},
         {"aNyomOsztaly", "Kiadások osztályonként", "Kiadások osztályonként", QKeySequence(),
          "office-chart-bar"},
         {"aBetuNovel", "Betűméret nagyítása", "Betűméret nagyítása", QKeySequence(Qt::Key_F11),
@@ -81,7 +82,8 @@ const QVector<MenuLeiras>& FoMenu() {
          {"aTorzsTipus", "aTorzsAlkalmazott", "aTorzsTarolo", "aTorzsOsztaly", "aTorzsTerulet",
           "aTorzsUgyfel"}},
         {"Eszközök", {"aFigyelmeztet"}},
-        {"Nyomtatások", {"aNyomReszletes", "-", "aNyomMozgIdoszak", "aNyomCsakKint", "aNyomOsztaly"}},
+        {"Nyomtatások",
+         {"aNyomReszletes", "-", "aNyomMozgIdoszak", "aNyomCsakKint", "aNyomLejart", "aNyomOsztaly"}},
         {"Rendszer", {"aTulajdonos", "-", "aFelhasznalo", "aSQL", "aArchiv", "-", "aBeallit"}},
         {"Súgó", {"aSugo", "aFontos", "-", "aHonlap", "aLevel", "aUjdonsag", "-", "aNevjegy"}},
     };

@@ -10,6 +10,9 @@
 #include "lending/kolcsonzes.h"
 #include "masterdata/tfrm_torzs.h"
 #include "parancstabla.h"
+#include "reports/dokumentumlista.h"
+#include "reports/megjegyzesnyomtat.h"
+#include "reports/mozgasjelentes.h"
 #include "reszletpanel.h"
 #include "tfrm_logo.h"
 #include "ui/ablak.h"
@@ -378,6 +381,19 @@ void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aTorzsOsztaly"), [this] { Tfrm_TorzsOsztaly::Mutat(db_, -1, false, this); });
     Parancs(QStringLiteral("aTorzsTerulet"), [this] { Tfrm_TorzsTerulet::Mutat(db_, -1, false, this); });
     Parancs(QStringLiteral("aTorzsUgyfel"), [this] { Tfrm_TorzsUgyfel::Mutat(db_, -1, false, this); });
+
+    Parancs(QStringLiteral("aNyomtatkep"), [this] { reports::ListaNyomtat(this, db_, *tbl_, false); });
+    Parancs(QStringLiteral("aNyomtat"), [this] { reports::ListaNyomtat(this, db_, *tbl_, true); });
+    Parancs(QStringLiteral("aNyomReszletes"), [this] { reports::ReszletesNyomtat(this, db_, *tbl_); });
+    Parancs(QStringLiteral("aNyomMozgIdoszak"), [this] { reports::MozgasIdoszakParancs(this, db_); });
+    Parancs(QStringLiteral("aNyomCsakKint"), [this] { reports::MozgasKint(this, db_); });
+    Parancs(QStringLiteral("aNyomLejart"), [this] { reports::MozgasLejart(this, db_); });
+    Parancs(QStringLiteral("aNyomOsztaly"), [this] {
+        QString nev;
+        const int kod = Tfrm_TorzsOsztaly::MutatNevvel(db_, -1, true, nev, this);
+        if (kod != -1) reports::MozgasOsztaly(this, db_, kod, nev);
+    });
+    MegjegyzesNyomtatasBeallit(&reports::MegjegyzesNyomtat);
 
     Parancs(QStringLiteral("aBetuNovel"), [this] { BetuMeret(+1); });
     Parancs(QStringLiteral("aBetuCsokkent"), [this] { BetuMeret(-1); });

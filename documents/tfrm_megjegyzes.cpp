@@ -27,6 +27,11 @@ namespace {
 
 const QString kTabla = QStringLiteral("doksi_megj.DB");
 
+JegyzetNyomtatas& nyomtatas() {
+    static JegyzetNyomtatas f;
+    return f;
+}
+
 QString doksiSzuro(int doksi) {
     return QStringLiteral("doksi=") + QString::number(doksi);
 }
@@ -55,6 +60,16 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(data::Database& db, int doksi, QWidget* parent,
     aBezar = parancs(QStringLiteral("aBezar"), QStringLiteral("Bezár"), QKeySequence(Qt::Key_Escape),
                      QStringLiteral("window-close"), nullptr);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+    if (nyomtatas()) {
+        aNyomtatKep = ui::UjParancs(this, QStringLiteral("aNyomtatKep"), QStringLiteral("Nyom.kép"),
+                                    QStringLiteral("Nyomtatási kép"), QKeySequence(Qt::CTRL | Qt::Key_K),
+                                    QStringLiteral("document-print-preview"),
+                                    [this, &db] { nyomtatas()(this, db, DoksiKod, false); });
+        aNyomtat = ui::UjParancs(this, QStringLiteral("aNyomtat"), QStringLiteral("Nyomtat"),
+                                 QStringLiteral("Nyomtat"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                                 QStringLiteral("document-print"),
+                                 [this, &db] { nyomtatas()(this, db, DoksiKod, true); });
+    }
 
     ToolBar1 = new QToolBar(this);
 
@@ -65,6 +80,10 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(data::Database& db, int doksi, QWidget* parent,
     ToolBar1->setFloatable(false);
     ToolBar1->addActions({aUj, aSzerkeszt, aTorol});
     ToolBar1->addSeparator();
+    if (aNyomtatKep) {
+        ToolBar1->addActions({aNyomtatKep, aNyomtat});
+        ToolBar1->addSeparator();
+    }
     ToolBar1->addAction(aBezar);
 
     table_ = new data::Table(db, kTabla, this);
@@ -110,6 +129,10 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(data::Database& db, int doksi, QWidget* parent,
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({aUj, aSzerkeszt, aTorol});
     PopupMenu1->addSeparator();
+    if (aNyomtatKep) {
+        PopupMenu1->addActions({aNyomtatKep, aNyomtat});
+        PopupMenu1->addSeparator();
+    }
     PopupMenu1->addAction(aBezar);
     ui::RacsHelyiMenu(DBGrid1, PopupMenu1);
     ui::RacsOszlopArany(DBGrid1, {33, 67}, 40);
@@ -156,6 +179,10 @@ void Tfrm_Megjegyzes::aTorolExecute() {
     if (table_->recordCount() == 0) return;
     if (ui::Kerdes(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"), this))
         table_->remove();
+}
+
+void MegjegyzesNyomtatasBeallit(JegyzetNyomtatas f) {
+    nyomtatas() = std::move(f);
 }
 
 void MegjegyzesMutat(QWidget* parent, data::Database& db, int doksi, JegyzetOra ora) {

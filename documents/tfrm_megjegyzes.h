@@ -3,6 +3,7 @@
 #include "tfrm_megjegyzes_szerkeszt.h"
 
 #include <QDialog>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -40,6 +41,8 @@ public:
     QAction* aUj;
     QAction* aSzerkeszt;
     QAction* aTorol;
+    QAction* aNyomtatKep = nullptr; // only where the notes report is built in
+    QAction* aNyomtat = nullptr;
     QAction* aBezar;
 
 protected:
@@ -54,6 +57,12 @@ private:
     ui::CursorModel* model_ = nullptr;
     JegyzetOra ora_;
 };
+
+// The notes report of a document (preview, or straight to the printer when `nyomtatora`). The
+// reports live beside this folder, so the program hands it over at start; until then the
+// notes list offers no print commands.
+using JegyzetNyomtatas = std::function<void(QWidget* parent, data::Database& db, int doksi, bool nyomtatora)>;
+void MegjegyzesNyomtatasBeallit(JegyzetNyomtatas nyomtatas);
 
 // Shows the notes list of document `doksi` modally; returns when it is closed.
 void MegjegyzesMutat(QWidget* parent, data::Database& db, int doksi,

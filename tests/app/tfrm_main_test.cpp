@@ -4,6 +4,7 @@
 #include "app/reszletpanel.h"
 #include "app/tfrm_main.h"
 #include "masterdata/tfrm_torzs.h"
+#include "reports/jelentesteszt.h"
 #include "support/testsupport.h"
 #include "ui/ablak.h"
 #include "ui/beall.h"
@@ -212,23 +213,32 @@ QStringList describe(const QList<QAction*>& actions) {
 TEST_F(DocumentListTest, MenusAndToolbarsHoldTheBuiltCommandsInOrder) {
     open();
     const QString szuro = "[aSzurTarolo,aSzurOsztaly,aSzurUgyfel,aSzurTipus,aSzurTerulet,aSzurKiadva]";
-    EXPECT_EQ(
-        describe(w->menuBar()->actions()),
-        (QStringList{"Dokumentumok[aUj,aSzerkeszt,aTorol,-,aKiad,aVisszavesz,-,aCsatolt,aMegjegyzes,"
-                     "aMegjegyzesUj,-,aBezar]",
-                     "Nézet[aBetuNovel,aBetuCsokkent]", "Keresés[aKeresReszletes,-,Szűrés" + szuro + "]",
-                     "Törzsadatok[aTorzsTipus,aTorzsAlkalmazott,aTorzsTarolo,aTorzsOsztaly,aTorzsTerulet,"
-                     "aTorzsUgyfel]",
-                     "Eszközök[aFigyelmeztet]", "Rendszer[aTulajdonos,-,aFelhasznalo]"}));
+    EXPECT_EQ(describe(w->menuBar()->actions()),
+              (QStringList{
+                  "Dokumentumok[aUj,aSzerkeszt,aTorol,-,aNyomtatkep,aNyomtat,-,aKiad,aVisszavesz,-,aCsatolt,"
+                  "aMegjegyzes,aMegjegyzesUj,-,aBezar]",
+                  "Nézet[aBetuNovel,aBetuCsokkent]", "Keresés[aKeresReszletes,-,Szűrés" + szuro + "]",
+                  "Törzsadatok[aTorzsTipus,aTorzsAlkalmazott,aTorzsTarolo,aTorzsOsztaly,aTorzsTerulet,"
+                  "aTorzsUgyfel]",
+                  "Eszközök[aFigyelmeztet]",
+                  "Nyomtatások[aNyomReszletes,-,aNyomMozgIdoszak,aNyomCsakKint,aNyomLejart,aNyomOsztaly]",
+                  "Rendszer[aTulajdonos,-,aFelhasznalo]"}));
     EXPECT_EQ(
         describe(w->ToolBar1->actions()),
         (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aFelhasznalo", "-", "aTulajdonos", "-", "aBezar"}));
-    EXPECT_EQ(describe(w->ToolBar2->actions()),
-              (QStringList{"aKeresReszletes", "Szűr" + szuro, "-", "aUj", "aSzerkeszt", "aTorol", "-",
-                           "aCsatolt", "aMegjegyzes", "-", "aFigyelmeztet", "-", "aKiad", "aVisszavesz"}));
-    EXPECT_EQ(describe(w->PopupMenu1->actions()),
-              (QStringList{"aUj", "aSzerkeszt", "aTorol", "-", "aKeres", "aKeresReszletes", "-",
-                           "aFigyelmeztet", "-", "aKiad", "aVisszavesz"}));
+    EXPECT_EQ(
+        describe(w->ToolBar2->actions()),
+        (QStringList{"aKeresReszletes", "Szűr" + szuro, "-", "aUj", "aSzerkeszt", "aTorol", "-", "aNyomtat",
+                     "-", "aCsatolt", "aMegjegyzes", "-", "aFigyelmeztet", "-", "aKiad", "aVisszavesz"}));
+    EXPECT_EQ(
+        describe(w->PopupMenu1->actions()),
+        (QStringList{"aUj", "aSzerkeszt", "aTorol", "-", "aKeres", "aKeresReszletes", "-",
+                     "Nyomtat[aNyomtat,aNyomtatkep]", "-", "aFigyelmeztet", "-", "aKiad", "aVisszavesz"}));
+    // "Nyomtat" prints and drops down the print menu.
+    auto* nyomtat = qobject_cast<QToolButton*>(w->ToolBar2->widgetForAction(w->parancs("aNyomtat")));
+    ASSERT_NE(nyomtat, nullptr);
+    ASSERT_NE(nyomtat->menu(), nullptr);
+    EXPECT_EQ(describe(nyomtat->menu()->actions()), (QStringList{"aNyomtat", "aNyomtatkep"}));
     // "Megj..." runs its command and drops down the notes menu.
     auto* megj = qobject_cast<QToolButton*>(w->ToolBar2->widgetForAction(w->parancs("aMegjegyzes")));
     ASSERT_NE(megj, nullptr);
@@ -657,3 +667,46 @@ TEST_F(DocumentListTest, ToolbarPicturesExistAndTheWarningPictureIsShared) {
 }
 
 } // namespace
+
+// The list reports print the list as the window shows it (filter, order) and leave the current
+// document current; the notes list offers its two print commands once the reports are built in.
+TEST_F(DocumentListTest, ReportsFollowTheListAndTheNotesListPrints) {
+    jelentesteszt::Elkapo elkapo;
+    open();
+    w->Rendez("tema");
+    trigger("aSzurKiadva");
+    ASSERT_GT(tbl().recordCount(), 0);
+    tbl().moveTo(tbl().recordCount() - 1);
+    const qint64 current = tbl().currentRowId();
+    QStringList ids;
+    for (int p = 0; p < tbl().recordCount(); ++p)
+        ids << tbl().valueAt(p, "doksi_id").toString();
+
+    trigger("aNyomtatkep");
+    QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
+    trigger("aNyomReszletes");
+    ASSERT_EQ(elkapo.kesz.size(), 3u);
+    EXPECT_EQ(tbl().currentRowId(), current);
+    EXPECT_FALSE(elkapo.kesz[0].nyomtatora);
+    EXPECT_TRUE(elkapo.kesz[1].nyomtatora);
+    EXPECT_EQ(elkapo.kesz[2].cim, "Részletes lista");
+    QStringList printed;
+    for (const auto& o : elkapo.kesz[1].oldalak)
+        for (const auto& e : jelentesteszt::oszlop(o, reports::kMargo))
+            if (e.hely.top() > 40 && e.hely.top() < 272) printed << e.szoveg;
+    EXPECT_EQ(printed, ids);
+
+    onNextModal([](QWidget* dlg) {
+        auto* a = dlg->findChild<QAction*>("aNyomtatKep");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+        a->trigger();
+        dlg->findChild<QAction*>("aNyomtat")->trigger();
+        dlg->close();
+    });
+    trigger("aMegjegyzes");
+    ASSERT_EQ(elkapo.kesz.size(), 5u);
+    EXPECT_EQ(elkapo.kesz[3].cim, "Megjegyzések");
+    EXPECT_FALSE(elkapo.kesz[3].nyomtatora);
+    EXPECT_TRUE(elkapo.kesz[4].nyomtatora);
+}
