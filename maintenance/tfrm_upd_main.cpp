@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -88,6 +89,9 @@ QPushButton* gomb(QWidget* parent, const char* nev, const QString& felirat) {
 Tfrm_Upd_Main::Tfrm_Upd_Main(const QString& iniFajl, const QString& adatMappa, QWidget* parent)
     : QDialog(parent), iniFajl_(iniFajl) {
     setObjectName(QStringLiteral("frm_Upd_Main"));
+    // A fixed-size window: it can be minimised and closed, not maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Velmora program adatbázis karbantartás V") + QString::fromLatin1(kVerzio));
 
     Label1 = new QLabel(QStringLiteral("Adatbázis elérési útvonala"), this);
@@ -160,13 +164,18 @@ Tfrm_Upd_Main::Tfrm_Upd_Main(const QString& iniFajl, const QString& adatMappa, Q
 
     Edit1->setText(karbantartas::KezdoMappa(iniFajl, adatMappa));
 
-    // Wide enough for the instructions' longest line, tall enough for all of them.
+    // The instructions whole, without wrapping or scrolling.
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QFontMetrics fm(Memo1->font());
+    const QStringList sorok = Memo1->toPlainText().split(QLatin1Char('\n'));
     int szeles = 0;
-    for (const QString& sor : Memo1->toPlainText().split(QLatin1Char('\n')))
+    for (const QString& sor : sorok)
         szeles = std::max(szeles, fm.horizontalAdvance(sor));
-    Memo1->setMinimumSize(szeles + 2 * Memo1->frameWidth() + 12,
-                          fm.lineSpacing() * (Memo1->toPlainText().count(QLatin1Char('\n')) + 2) + 12);
+    const int keret = 2 * (Memo1->frameWidth() + int(Memo1->document()->documentMargin())) + 4;
+    Memo1->setMinimumWidth(szeles + keret);
+    Memo1->setFixedHeight(fm.lineSpacing() * int(sorok.size()) + keret);
     setFixedSize(sizeHint());
     if (auto* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
