@@ -7,9 +7,12 @@
 #include "ui/uzenet.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +22,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -31,6 +35,43 @@ const char* kUtasitasok =
     "Lépések, ha adatbázisa sérült, vagy csak lassabban fut a program:\n"
     "1. Győződjön meg róla, hogy a Velmora program egyetlen számítógépen sem fut.\n"
     "2. Nyomja meg a karbantartás gombot az adatbázis hibajavításához, optimalizálásához.";
+
+// Hands what a command running on another thread shows to the window's thread, in order; a
+// message waits there for its answer, so the command goes on only after it was closed.
+class SzalKijelzo : public karbantartas::Kijelzo {
+public:
+    SzalKijelzo(QObject* ablak, karbantartas::Kijelzo& cel) : ablak_(ablak), cel_(cel) {}
+    void allapot(const QString& s) override {
+        kuld([this, s] { cel_.allapot(s); });
+    }
+    void folyamatMax(int max) override {
+        kuld([this, max] { cel_.folyamatMax(max); });
+    }
+    void lepes() override {
+        kuld([this] { cel_.lepes(); });
+    }
+    void folyamatNullaz() override {
+        kuld([this] { cel_.folyamatNullaz(); });
+    }
+    void hiba(const QString& s) override {
+        QMetaObject::invokeMethod(
+            ablak_, [this, s] { cel_.hiba(s); }, Qt::BlockingQueuedConnection);
+    }
+    void altalanosHiba(const QString& s) override {
+        QMetaObject::invokeMethod(
+            ablak_, [this, s] { cel_.altalanosHiba(s); }, Qt::BlockingQueuedConnection);
+    }
+    void naplo(const QString& s) override {
+        kuld([this, s] { cel_.naplo(s); });
+    }
+
+private:
+    template <typename F> void kuld(F f) {
+        QMetaObject::invokeMethod(ablak_, std::move(f), Qt::QueuedConnection);
+    }
+    QObject* ablak_;
+    karbantartas::Kijelzo& cel_;
+};
 
 // A busy cursor while a command runs, the ordinary one over its messages.
 struct Varakozas {
@@ -46,17 +87,13 @@ struct Szunet {
 class AblakKijelzo : public karbantartas::Kijelzo {
 public:
     explicit AblakKijelzo(Tfrm_Upd_Main* w) : w_(w) {}
-    void allapot(const QString& szoveg) override {
-        w_->Label2->setText(szoveg);
-        w_->Label2->repaint(); // the command runs to its end without returning to the event loop
-    }
+    void allapot(const QString& szoveg) override { w_->Label2->setText(szoveg); }
     void folyamatMax(int max) override {
         w_->ProgressBar1->setMaximum(max);
         w_->ProgressBar1->setValue(w_->ProgressBar1->minimum());
     }
     void lepes() override {
         w_->ProgressBar1->setValue(std::min(w_->ProgressBar1->value() + 1, w_->ProgressBar1->maximum()));
-        w_->ProgressBar1->repaint();
     }
     void folyamatNullaz() override {
         // 0 lies below the bar's minimum of 1: the bar shows empty.
@@ -193,14 +230,56 @@ void Tfrm_Upd_Main::Button7Click() {
 }
 
 void Tfrm_Upd_Main::Button1Click() {
-    AblakKijelzo k(this);
-    Varakozas v;
-    karbantartas::Karbantartas(Edit1->text(), k);
+    const QString mappa = Edit1->text();
+    hatterben([mappa](karbantartas::Kijelzo& k) { karbantartas::Karbantartas(mappa, k); });
 }
 
 void Tfrm_Upd_Main::Button3Click() {
-    AblakKijelzo k(this);
+    const QString mappa = Edit1->text();
+    hatterben([mappa](karbantartas::Kijelzo& k) {
+        karbantartas::Verziovaltas(mappa, k);
+        karbantartas::Karbantartas(mappa, k);
+    });
+}
+
+void Tfrm_Upd_Main::hatterben(const std::function<void(karbantartas::Kijelzo&)>& parancs) {
+    if (fut_) return;
+    AblakKijelzo ablak(this);
+    SzalKijelzo k(this, ablak);
     Varakozas v;
-    karbantartas::Verziovaltas(Edit1->text(), k);
-    karbantartas::Karbantartas(Edit1->text(), k);
+    fut_ = true;
+    const QList<QWidget*> kezelok = {Edit1, Button7, Button1, Button3, Button2};
+    for (QWidget* c : kezelok)
+        c->setEnabled(false);
+    QEventLoop varo;
+    std::thread szal([&] {
+        try {
+            parancs(k);
+        } catch (const std::exception& e) {
+            k.altalanosHiba(QString::fromUtf8(e.what()));
+        }
+        // Queued after everything the command sent, so all of it is shown first.
+        QMetaObject::invokeMethod(&varo, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    varo.exec();
+    szal.join();
+    for (QWidget* c : kezelok)
+        c->setEnabled(true);
+    fut_ = false;
+}
+
+void Tfrm_Upd_Main::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void Tfrm_Upd_Main::closeEvent(QCloseEvent* e) {
+    if (fut_) {
+        e->ignore(); // the database is in the middle of its rebuild
+        return;
+    }
+    QDialog::closeEvent(e);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+
+namespace karbantartas {
+class Kijelzo;
+}
 
 class QLabel;
 class QLineEdit;
@@ -33,6 +38,17 @@ public:
     void Button1Click(); // "Karbantartás"
     void Button3Click(); // "Verzióváltás", then "Karbantartás"
 
+    // A command is running (its buttons are off, the window cannot be closed).
+    bool fut() const { return fut_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override; // Esc does not close: there is no cancel button
+    void closeEvent(QCloseEvent* e) override;
+
 private:
+    // Runs `parancs` off the window's thread: at a million documents the rebuild takes a minute,
+    // and the window keeps painting its progress meanwhile. Returns when it is done.
+    void hatterben(const std::function<void(karbantartas::Kijelzo&)>& parancs);
     QString iniFajl_;
+    bool fut_ = false;
 };

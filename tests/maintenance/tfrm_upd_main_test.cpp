@@ -101,11 +101,24 @@ TEST(Tfrm_Upd_Main, ChooseThenUpgradeAndRebuild) {
         EXPECT_TRUE(db.hasOurLayout(*data::findTable("doksi")));
     }
 
-    // Busy folder: the message box, nothing else.
+    // Busy folder: the message box, nothing else. The command runs on its own thread; while it
+    // shows its message the window's controls are off and the window cannot be closed.
+    struct Allapot : testing_support::ScriptedDialogs {
+        Tfrm_Upd_Main* w = nullptr;
+        QList<bool> bekapcsolva;
+        bool message(ui::UzenetFajta kind, const QString& title, const QString& text) override {
+            bekapcsolva << w->Button1->isEnabled() << w->Edit1->isEnabled() << w->close();
+            return ScriptedDialogs::message(kind, title, text);
+        }
+    } figyelo;
+    figyelo.w = &w;
     data::Database masik;
     masik.open(regi);
     w.Button1->click();
-    EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Hiba),
+    EXPECT_EQ(figyelo.bekapcsolva, QList<bool>({false, false, false}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Button1->isEnabled());
+    EXPECT_EQ(figyelo.texts(ui::UzenetFajta::Hiba),
               QStringList{"A következő file nem törölhető, valószínüleg használatban van:\r\n" + regi +
                           "/velmora.db"});
     QFile f(iniFajl);
