@@ -380,15 +380,26 @@ TEST(Parancssor, ExitCodesAndOutput) {
     EXPECT_EQ(futtat({"--help"}, &out), 0);
     EXPECT_TRUE(out.contains("--verziovaltas MAPPA"));
 
-    // The real program, with no display and no platform chosen.
-    QProcess p;
+    // The real program, with no display and no platform chosen; refused while this process
+    // has the database open.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(v);
-    p.setProcessEnvironment(env);
-    p.start(VELMORA_UPD, {"--verziovaltas", dir.path() + "/"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("Integritás: ok"));
+    const auto program = [&](QString* kimenet) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(VELMORA_UPD, {"--verziovaltas", dir.path() + "/"});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        *kimenet = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    {
+        data::Database masik;
+        masik.open(dir.path());
+        EXPECT_EQ(program(&out), 1) << out.toStdString();
+        EXPECT_TRUE(out.contains("használatban van:\n" + dbFajl(dir.path()))) << out.toStdString();
+    }
+    EXPECT_EQ(program(&out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("Integritás: ok")) << out.toStdString();
 }
