@@ -12,7 +12,8 @@ namespace data {
 // with a program that dies.
 class FolderLock {
 public:
-    static constexpr const char* kFileName = "velmora.lck";
+    // Hidden: an empty file of no interest to users, left in place (removing it would race).
+    static constexpr const char* kFileName = ".velmora.lck";
 
     FolderLock() = default;
     ~FolderLock();

@@ -87,8 +87,8 @@ TEST(Karbantartas, EveryTableRebuiltCheckedAndCompacted) {
         EXPECT_EQ(k.naplok, QStringList{"Integritás: ok"});
         EXPECT_EQ(k.ertek, 0);
         EXPECT_EQ(k.allapotok.last(), QString());
-        EXPECT_EQ(d.entryList(QDir::Files),
-                  QStringList({"doksi.DB", "velmora.db", data::FolderLock::kFileName}));
+        EXPECT_EQ(d.entryList(QDir::Files | QDir::Hidden),
+                  QStringList({data::FolderLock::kFileName, "doksi.DB", "velmora.db"}));
         EXPECT_LT(QFileInfo(dbFajl(dir.path())).size(), elotte);
 
         data::Database db;
@@ -147,7 +147,8 @@ TEST(Karbantartas, AFolderOrDatabaseThatIsNotThere) {
     Felvevo ures;
     EXPECT_FALSE(karbantartas::Karbantartas(dir.path(), ures));
     EXPECT_EQ(ures.altalanos.size(), 1);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()); // no lock file left behind
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList()); // no lock file left behind
 }
 
 // A leftover index file that cannot be deleted: that table is skipped (its later files stay),
