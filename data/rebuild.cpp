@@ -4,6 +4,8 @@
 #include "schema.h"
 #include "sqlite_util.h"
 
+#include <algorithm>
+
 namespace data {
 
 namespace {
@@ -188,15 +190,22 @@ void rebuildIndexes(Database& db, const QString& table, const QStringList& state
 
     // The primary key: a text key has an index of SQLite's own, which cannot be dropped but
     // can be built again; an integer key is the table's own tree, which the compaction rewrites.
-    QStringList own;
+    // Indexes that are neither the schema's nor ours (made with SQL by an administrator) are
+    // built again in place too, as they are defined.
+    QStringList inPlace;
     {
         sql::Stmt st(h, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                                       "COLLATE NOCASE AND sql IS NULL ORDER BY rowid"));
+                                       "COLLATE NOCASE ORDER BY rowid"));
         st.bindText(1, table);
-        while (st.step())
-            own << st.columnText(0);
+        while (st.step()) {
+            const QString name = st.columnText(0);
+            if (std::none_of(objects.begin(), objects.end(), [&](const OwnObject& o) {
+                    return o.kind == QLatin1String("index") && o.name.compare(name, Qt::CaseInsensitive) == 0;
+                }))
+                inPlace << name;
+        }
     }
-    for (const QString& name : own)
+    for (const QString& name : inPlace)
         sql::exec(h, QStringLiteral("REINDEX %1").arg(sql::quoteId(name)));
 
     // Dropped last to first, so that nothing is left that depends on a dropped object.

@@ -30,7 +30,8 @@ QVector<OwnObject> objectsOf(const QStringList& statements);
 QStringList indexStatements(const TableDef& table);
 
 // Rebuilds the indexes of `table` in one transaction, so that a failure (DbError) leaves them
-// as they were: the primary key's own index is rebuilt in place, every index, trigger and view
+// as they were: the primary key's own index and indexes made by others are rebuilt in place
+// as they are defined; every index, trigger and view
 // that `statements` make is dropped and made again in its order and with its options. A table
 // of ours is kept with its rows when it exists: a full-text table is checked and rebuilt by its
 // own commands (or, when damaged, dropped and made again by its statements, which must then

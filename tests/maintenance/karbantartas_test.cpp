@@ -182,6 +182,8 @@ TEST(Karbantartas, AnIndexOutOfOrderIsFoundAndRepaired) {
                                      const int r = memcmp(a, b, size_t(std::min(na, nb)));
                                      return r != 0 ? -r : nb - na;
                                  });
+        // One index made by an administrator with SQL, which the rebuild does not know.
+        dbtest::run(h, "CREATE INDEX kulso_nev ON alkalmazott (alkalmazott_nev COLLATE HU DESC)");
         QStringList sorok;
         for (const char* n : {"Zsófia", "Csaba", "Ádám", "cukor", "Éva", "Ödön", "Gyula", "Géza", "anna"})
             sorok << "(" + dbtest::lit(QString::fromUtf8(n)) + ")";
@@ -193,8 +195,8 @@ TEST(Karbantartas, AnIndexOutOfOrderIsFoundAndRepaired) {
         db.open(dir.path());
         const QStringList hibak = data::integrityCheck(db);
         ASSERT_NE(hibak, QStringList{"ok"});
-        EXPECT_TRUE(nevLista(hibak).contains("alkalmazott_idx_alkalmazott_nev"))
-            << nevLista(hibak).toStdString();
+        for (const char* ix : {"alkalmazott_idx_alkalmazott_nev", "kulso_nev"})
+            EXPECT_TRUE(nevLista(hibak).contains(ix)) << ix << ": " << nevLista(hibak).toStdString();
     }
     Felvevo k;
     EXPECT_TRUE(karbantartas::Karbantartas(dir.path(), k));
