@@ -125,12 +125,13 @@ bool Karbantartas(const QString& mappa, Kijelzo& k) {
     const QString munka = munkaMappa(mappa);
     const QString dbFajl = QDir(munka).filePath(QString::fromLatin1(data::Database::kFileName));
 
-    // No other program may have the database open: first its lock file, then SQLite's own
-    // lock for a program that holds one without the lock file (an SQL tool, say).
-    if (!data::Database::exists(munka)) { // no lock file is left in a folder without a database
+    // Checked first, so that no lock file is left in a folder without a database.
+    if (!data::Database::exists(munka)) {
         k.altalanosHiba(QStringLiteral("A mappában nincs adatbázis: %1").arg(munka));
         return false;
     }
+    // No other program may have the database open: first its lock file, then SQLite's own
+    // lock for a program that holds one without the lock file (an SQL tool, say).
     data::FolderLock zar;
     if (!zar.exclusive(munka)) {
         if (zar.inUse())
