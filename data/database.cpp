@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "collation.h"
+#include "folderlock.h"
 #include "jelszo.h"
 #include "query.h"
 #include "schema.h"
@@ -213,6 +214,7 @@ struct Database::Impl {
     QTimer* watch = nullptr;
     const Table* exclusiveOwner = nullptr;
     QString exclusiveTable;
+    FolderLock presence; // tells the maintenance tool that this program has the folder open
 };
 
 Database::Database(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
@@ -247,6 +249,7 @@ void Database::open(const QString& folder) {
     }
     d->h = h;
     d->folder = folder;
+    d->presence.share(folder);
     d->dataVersion = sql::scalarInt(h, QStringLiteral("PRAGMA data_version"));
 }
 
@@ -279,6 +282,7 @@ void Database::close() {
     // Every statement is finalised by now, so the file is released here and not later.
     if (sqlite3_close(d->h) != SQLITE_OK) sqlite3_close_v2(d->h);
     d->h = nullptr;
+    d->presence.release();
     d->folder.clear();
     d->txDepth = 0;
     d->exclusiveOwner = nullptr;

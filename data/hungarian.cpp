@@ -3,7 +3,14 @@
 #include "collation.h"
 #include "dberror.h"
 
+// Built into the programs, and into the loadable extension that gives other SQLite tools the same
+// order (maintenance/extension), where SQLite is reached through the loader's table.
+#ifdef VELMORA_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/uset.h>

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6svg6 qt6-svg-dev
-  libsqlite3-dev libicu-dev libqscintilla2-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
+  libsqlite3-dev sqlite3 libicu-dev libqscintilla2-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
   breeze-icon-theme fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils
