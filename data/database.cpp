@@ -191,7 +191,7 @@ void addOwnIndexes(sqlite3* h) {
             const bool had = have.step() && have.columnInt(0) > 0;
             have.reset();
             for (const QString& st : kereso)
-                sql::exec(h, st);
+                if (st.startsWith(QLatin1String("CREATE"))) sql::exec(h, st);
             if (!had)
                 sql::exec(h, QStringLiteral("CREATE TABLE %1 (utolso INTEGER NOT NULL); INSERT INTO %1 "
                                             "SELECT coalesce(min(\"doksi\"), 1) - 1 FROM \"doksi\"")

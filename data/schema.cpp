@@ -250,10 +250,17 @@ QStringList keresoStatements(const TableDef& table) {
     const QString insert = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.\"doksi\", %3);")
                                .arg(fts, cols.join(QStringLiteral(", ")), news.join(QStringLiteral(", ")));
     const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid = old.\"doksi\";").arg(fts);
+    QStringList forms;
+    for (const QString& f : keresoMezok())
+        forms << QStringLiteral("hu_kereso(%1)").arg(sql::quoteId(f));
     // case_sensitive 1: the search form is already upper case; trigram's own folding differs.
+    // The fill after it runs where the table is made whole at once (a new database, the
+    // maintenance tool); an opening program fills an older file in steps instead.
     return {QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, tokenize = 'trigram "
                            "case_sensitive 1')")
                 .arg(fts, cols.join(QStringLiteral(", "))),
+            QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT \"doksi\", %3 FROM \"doksi\"")
+                .arg(fts, cols.join(QStringLiteral(", ")), forms.join(QStringLiteral(", "))),
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON \"doksi\" BEGIN %2 END")
                 .arg(sql::quoteId(n[1]), insert),
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON \"doksi\" BEGIN %2 END")

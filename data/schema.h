@@ -68,7 +68,8 @@ QStringList ownIndexNames();
 inline const QString kKeresoTabla = QStringLiteral("velmora_doksi_kereso");
 inline const QString kKeresoEpites = QStringLiteral("velmora_doksi_kereso_epites");
 const QStringList& keresoMezok();
-// CREATE ... IF NOT EXISTS of the table and its three triggers (empty for other tables).
+// CREATE ... IF NOT EXISTS of the table, the statement that fills it from "doksi", and its three
+// triggers (empty for other tables).
 QStringList keresoStatements(const TableDef& table);
 // Names of those objects (table first, then triggers), for dropping and checking.
 QStringList keresoNames();

@@ -5,6 +5,7 @@
 #include "data/query.h"
 #include "data/rebuild.h"
 #include "data/schema.h"
+#include "data/textindex.h"
 #include "ui/beall.h"
 #include "ui/inifile.h"
 #include "ui/szoveg.h"
@@ -172,6 +173,8 @@ bool Karbantartas(const QString& mappa, Kijelzo& k) {
         } else {
             try {
                 data::rebuildIndexes(db, t);
+                // A search index the registry began to fill in steps is finished here.
+                data::keresoIndexEpit(db);
             } catch (const data::DbError& e) {
                 k.hiba(QStringLiteral("Ismeretlen hiba: ") + fajlNev + QStringLiteral("\r\n") + e.message());
                 rendben = false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unicode/uchar.h>
 
 namespace {
 
@@ -72,6 +73,30 @@ TEST(HungarianCase, UpperAndLowerMapEveryAccentedLetter) {
     EXPECT_EQ(QString::fromUtf8(u), upper);
     const QByteArray l = data::hu::lowerUtf8(upper.toUtf8().constData(), int(upper.toUtf8().size()));
     EXPECT_EQ(QString::fromUtf8(l), lower);
+}
+
+// What the full-text index narrows by rests on two facts of the search form, checked for every
+// code point: a character and its upper case share a form (the upper-cased LIKE), and so do
+// two characters the prefix test takes as equal.
+TEST(HungarianCase, TheSearchFormKeepsWhatTheSearchesTakeAsEqual) {
+    QString minden;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c)
+        if (c < 0xD800 || c > 0xDFFF) minden += QString::fromUcs4(&c, 1);
+    const QList<uint> eredeti = minden.toUcs4();
+    const QList<uint> forma = data::hu::searchForm(minden).toUcs4();
+    const QList<uint> nagyForma = data::hu::searchForm(data::upperHu(minden)).toUcs4();
+    ASSERT_EQ(forma.size(), eredeti.size()); // one code point for one
+    EXPECT_EQ(nagyForma, forma);
+    // Equal under the prefix test means the same case fold: each character shares its form
+    // with its fold.
+    QString folds;
+    for (uint c : eredeti) {
+        const char32_t f = char32_t(u_foldCase(UChar32(c), U_FOLD_CASE_DEFAULT));
+        folds += QString::fromUcs4(&f, 1);
+    }
+    EXPECT_EQ(data::hu::searchForm(folds).toUcs4(), forma);
+    // And the prefix test agrees that they are equal.
+    EXPECT_TRUE(data::startsWithHu(minden, folds));
 }
 
 TEST(HungarianCase, PrefixTestIgnoresCaseOnly) {

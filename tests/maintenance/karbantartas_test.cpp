@@ -4,6 +4,7 @@
 #include "data/hungarian.h"
 #include "data/rebuild.h"
 #include "data/table.h"
+#include "data/textindex.h"
 #include "maintenance/parancssor.h"
 
 #include <QProcess>
@@ -326,6 +327,12 @@ TEST(Verziovaltas, FillsTheNameCopiesOnceThenTheRegistryOpensIt) {
         EXPECT_TRUE(db.hasOurLayout(*data::findTable("doksi")));
         EXPECT_EQ(dbtest::count(db, "PRAGMA user_version"), data::kSchemaVersion);
         EXPECT_EQ(objektumok(db), ujAdatbazisObjektumai());
+        // The search's full-text index is whole: made and filled by the rebuild.
+        EXPECT_TRUE(data::keresoIndexKesz(db));
+        EXPECT_EQ(dbtest::count(db, "SELECT count(*) FROM velmora_doksi_kereso"), 3);
+        EXPECT_EQ(dbtest::count(db, "SELECT count(*) FROM velmora_doksi_kereso WHERE velmora_doksi_kereso "
+                                    "MATCH '\"GYULA\"'"),
+                  0); // only the five searched fields are indexed, not the name copies
         // The width rule holds on the added columns too.
         EXPECT_NE(sqlite3_exec(db.handle(), "UPDATE doksi SET tarolo_nev = printf('%051d', 0)", nullptr,
                                nullptr, nullptr),

@@ -79,6 +79,10 @@ inline void regiAdatbazis(const QString& folder) {
     mintaSorok(db);
     for (const QString& n : data::ownIndexNames())
         dbtest::run(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(n));
+    // Older files had no full-text search either.
+    for (const QString& n : data::keresoNames().mid(1))
+        dbtest::run(db, QStringLiteral("DROP TRIGGER %1").arg(n));
+    dbtest::run(db, QStringLiteral("DROP TABLE %1").arg(data::kKeresoTabla));
     for (const QString& c : nevOszlopok()) {
         dbtest::run(db, QStringLiteral("DROP INDEX IF EXISTS doksi_idx_%1").arg(c));
         dbtest::run(db, QStringLiteral("ALTER TABLE doksi DROP COLUMN %1").arg(c));
