@@ -4,8 +4,11 @@
 #include "benchdb.h"
 
 #include "data/database.h"
+#include "data/hungarian.h"
 #include "data/query.h"
 #include "data/table.h"
+#include "data/textindex.h"
+#include "documents/tfrm_keres.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -424,31 +427,28 @@ void BM_RawWinCounter(benchmark::State& state) {
     }
 }
 
-// Detailed search, method "anywhere": the search window's query for a three-letter text in
-// five text fields, opened, and its first screen of hits (id, version, subject).
-const QString kKeresSzoveg = QStringLiteral("BÉR");
-std::string keresWhere(const QString& upper) {
-    const std::string p = "'%" + upper.toStdString() + "%'";
-    return " WHERE (UPPER(doksi_id) LIKE " + p + ") OR (UPPER(tema) LIKE " + p +
-           ") OR (UPPER(kulcsszavak) LIKE " + p + ") OR (UPPER(szerzo) LIKE " + p +
-           ") OR (UPPER(figy_szoveg) LIKE " + p + ")";
-}
+// Detailed search, as the search window runs it: its statement and filter for a method and a
+// text (narrowed by the full-text index, which the shared databases have whole), opened, and
+// the first screen of hits. The raw twin is the plain LIKE scan of the same fields in the same
+// order, the search as it stands without the index.
+using Modszer = Tfrm_Keres::Modszer;
 
-void BM_SearchAnywhere(benchmark::State& state) {
+void BM_Search(benchmark::State& state, Modszer m, const char* text) {
     data::Database db;
     db.open(folderFor(state));
+    const Tfrm_Keres::Terv terv =
+        Tfrm_Keres::KeresoTerv(m, QString::fromUtf8(text), data::keresoIndexKesz(db));
     data::Query q(db);
-    q.setSql(QStringLiteral("SELECT * FROM doksi\n") +
-             QString::fromStdString(keresWhere(kKeresSzoveg)).trimmed() +
-             QStringLiteral("\nORDER BY doksi_id, tema;"));
-    const std::array<QString, 3> mezok = {"doksi_id", "valtozat", "tema"};
+    q.setSql(terv.sql);
+    q.setFilterCaseInsensitive(true);
+    q.setFilter(terv.szuro);
+    q.setFiltered(!terv.szuro.isEmpty());
     int rows = 0;
     for (auto _ : state) {
         q.open();
         rows = q.recordCount();
         for (int pos = 0; pos < kPage && pos < rows; ++pos)
-            for (const QString& f : mezok)
-                benchmark::DoNotOptimize(q.valueAt(pos, f));
+            benchmark::DoNotOptimize(q.valueAt(pos, QStringLiteral("tema")));
         state.PauseTiming();
         q.close();
         state.ResumeTiming();
@@ -456,77 +456,29 @@ void BM_SearchAnywhere(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
-void BM_RawSearchAnywhere(benchmark::State& state) {
+void BM_RawSearch(benchmark::State& state, Modszer m, const char* text) {
     RawDb db(folderFor(state));
+    const QString upper = data::upperHu(QString::fromUtf8(text));
+    QStringList mezok = {"doksi_id", "tema"};
+    if (m == Modszer::Barhol)
+        mezok << "kulcsszavak"
+              << "szerzo"
+              << "figy_szoveg";
+    const QString minta = m == Modszer::Barhol       ? "%" + upper + "%"
+                          : m == Modszer::MezoElejen ? upper + "%"
+                                                     : upper;
+    QStringList feltetel;
+    for (const QString& f : mezok)
+        feltetel << QStringLiteral("UPPER(%1) LIKE '%2'").arg(f, minta);
+    const std::string sql = "SELECT rowid FROM doksi WHERE " + feltetel.join(" OR ").toStdString() +
+                            " ORDER BY doksi_id COLLATE HU, tema COLLATE HU";
     std::size_t rows = 0;
     for (auto _ : state) {
-        const auto ids = rawIds(db.get(), "SELECT rowid FROM doksi" + keresWhere(kKeresSzoveg) +
-                                              " ORDER BY doksi_id COLLATE HU, tema COLLATE HU");
+        const auto ids = rawIds(db.get(), sql);
         RawPage(db.get()).read(ids, 0);
         rows = ids.size();
     }
     state.counters["rows"] = double(rows);
-}
-
-// Detailed search, methods "beginning of the field" and "whole field", and the empty text: the
-// search window's statement with its row filter, as the window opens it.
-const QString kKeresOsszes = QStringLiteral("SELECT * FROM doksi\nORDER BY doksi_id, tema");
-
-int openSearch(data::Query& q, const QString& filter) {
-    q.setSql(kKeresOsszes);
-    q.setFilterCaseInsensitive(true);
-    q.setFilter(filter);
-    q.setFiltered(!filter.isEmpty());
-    q.open();
-    const int rows = q.recordCount();
-    for (int pos = 0; pos < kPage && pos < rows; ++pos)
-        benchmark::DoNotOptimize(q.valueAt(pos, QStringLiteral("tema")));
-    return rows;
-}
-
-void searchCase(benchmark::State& state, const QString& filter) {
-    data::Database db;
-    db.open(folderFor(state));
-    data::Query q(db);
-    int rows = 0;
-    for (auto _ : state) {
-        rows = openSearch(q, filter);
-        state.PauseTiming();
-        q.close();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
-}
-
-void rawSearchCase(benchmark::State& state, const std::string& where) {
-    RawDb db(folderFor(state));
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        const auto ids = rawIds(db.get(), "SELECT rowid FROM doksi" + where +
-                                              " ORDER BY doksi_id COLLATE HU, tema COLLATE HU");
-        RawPage(db.get()).read(ids, 0);
-        rows = ids.size();
-    }
-    state.counters["rows"] = double(rows);
-}
-
-void BM_SearchPrefix(benchmark::State& state) {
-    searchCase(state, QStringLiteral("(doksi_id='SZE-2024*') or (tema='SZE-2024*')"));
-}
-void BM_RawSearchPrefix(benchmark::State& state) {
-    rawSearchCase(state, " WHERE hu_prefix(doksi_id, 'SZE-2024') OR hu_prefix(tema, 'SZE-2024')");
-}
-void BM_SearchExact(benchmark::State& state) {
-    searchCase(state, QStringLiteral("(doksi_id='SZE-2024/0001') or (tema='SZE-2024/0001')"));
-}
-void BM_RawSearchExact(benchmark::State& state) {
-    rawSearchCase(state, " WHERE doksi_id = 'SZE-2024/0001' COLLATE HU OR tema = 'SZE-2024/0001' COLLATE HU");
-}
-void BM_SearchEmpty(benchmark::State& state) {
-    searchCase(state, QString());
-}
-void BM_RawSearchEmpty(benchmark::State& state) {
-    rawSearchCase(state, "");
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -550,10 +502,17 @@ VELMORA_BENCH(WinFilterToggle, kMillisecond);
 VELMORA_BENCH(WinQuickSearch, kMicrosecond);
 VELMORA_BENCH(WinJumpLast, kMicrosecond);
 VELMORA_BENCH(WinCounter, kMicrosecond);
-VELMORA_BENCH(SearchAnywhere, kMillisecond);
-VELMORA_BENCH(SearchPrefix, kMillisecond);
-VELMORA_BENCH(SearchExact, kMillisecond);
-VELMORA_BENCH(SearchEmpty, kMillisecond);
+#define VELMORA_SEARCH(name, method, text)                                                                   \
+    BENCHMARK_CAPTURE(BM_Search, name, method, text)->Apply(sizes)->Unit(benchmark::kMillisecond);           \
+    BENCHMARK_CAPTURE(BM_RawSearch, name, method, text)->Apply(sizes)->Unit(benchmark::kMillisecond)
+
+VELMORA_SEARCH(anywhere_ber, Modszer::Barhol, "bér");
+VELMORA_SEARCH(anywhere_jegy, Modszer::Barhol, "jegy");
+VELMORA_SEARCH(anywhere_zsal, Modszer::Barhol, "zsal");
+VELMORA_SEARCH(anywhere_empty, Modszer::Barhol, "");
+VELMORA_SEARCH(beginning_id, Modszer::MezoElejen, "SZE-2024");
+VELMORA_SEARCH(beginning_subject, Modszer::MezoElejen, "szerződés");
+VELMORA_SEARCH(whole_id, Modszer::TeljesenEgyezo, "SZE-2024/0001");
 
 int main(int argc, char** argv) {
     // The data layer's objects expect a Qt application, as in the program.

@@ -3,6 +3,7 @@
 #include "data/collation.h"
 #include "data/database.h"
 #include "data/sample.h"
+#include "data/textindex.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,7 +27,16 @@ void generate(const QString& folder, int documents, unsigned seed) {
 QString sharedDatabase(int documents) {
     const QString root = QStringLiteral("/tmp/velmora-bench");
     const QString folder = root + QLatin1Char('/') + QString::number(documents);
-    if (data::Database::exists(folder)) return folder;
+    if (data::Database::exists(folder)) {
+        // A database generated before the search's full-text index gets it once, in steps.
+        data::Database db;
+        db.open(folder);
+        if (!data::keresoIndexKesz(db)) {
+            std::fprintf(stderr, "building the search index of %s ...\n", qPrintable(folder));
+            data::keresoIndexEpit(db);
+        }
+        return folder;
+    }
     // Built beside and renamed when complete, so an interrupted run never leaves half a database.
     const QString partial = folder + QStringLiteral(".partial");
     QDir(partial).removeRecursively();
