@@ -1,10 +1,12 @@
 #include "app/kerekforditas.h"
 #include "app/tfrm_main.h"
+#include "app/valaszido.h"
 #include "ui/beall.h"
 #include "ui/ikonok.h"
 #include "ui/uzenet.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
 
     KerekForditas kerek;
     app.installEventFilter(&kerek);
+    std::unique_ptr<ValaszidoFigyelo> figyelo;
+    if (qEnvironmentVariableIsSet("VELMORA_VALASZIDO"))
+        figyelo = std::make_unique<ValaszidoFigyelo>(qEnvironmentVariable("VELMORA_VALASZIDO"));
 
     Tfrm_Main w;
     if (w.vege()) return 0;

@@ -36,7 +36,7 @@ const QString kDoksi = QStringLiteral("doksi");
 constexpr int kSarokTav = 25; // gap to the main window's lower right corner, pixels
 // A search that ends within this time finishes before the window draws again; a longer one
 // shows the busy row and leaves the window answering.
-constexpr int kVarakozasMs = 120;
+constexpr int kVarakozasMs = 50;
 
 QPushButton* Gomb(QWidget* parent, const QString& nev, const QString& felirat) {
     auto* b = new QPushButton(felirat, parent);
