@@ -183,7 +183,6 @@ void Tfrm_Main::FormCreate() {
         // Opened once, straight in the order the list starts in (FormShow sorts by doksi_id).
         tbl_->setIndexFieldNames(QStringLiteral("doksi_id"));
         tbl_->open();
-        mozgas_ = MozgasTablaNyit(db_);
         new ui::KulsoValtozasFigyelo(db_, this);
     } catch (const data::DbError& e) {
         ui::AltalanosHiba(e.message(), this);
@@ -227,10 +226,10 @@ void Tfrm_Main::ListaEpit() {
     for (const auto& o : kOszlopok)
         cols.push_back({QString::fromLatin1(o.field), QString()});
     model_ = new ui::CursorModel(tbl_.get(), cols, this);
+    ui::SorJelzo(DBGrid1, tbl_.get());
     DBGrid1->setModel(model_);
     DBGrid1->setItemDelegate(new DokumentumDelegate(tbl_.get(), DBGrid1));
     ui::KurzorNezetKapcsol(DBGrid1, tbl_.get());
-    ui::SorJelzo(DBGrid1, tbl_.get());
     // The style's minimum (about 26 px) would widen the 18-pixel "!" column and narrow shares.
     DBGrid1->horizontalHeader()->setMinimumSectionSize(0);
     DBGrid1->horizontalHeader()->resizeSection(0, 18);
@@ -263,6 +262,12 @@ void Tfrm_Main::Rendez(const QString& mezo) {
     }
     rendezoMezo_ = mezo;
     ui::MezoOszlopKiemel(DBGrid1, mezo);
+}
+
+// The movements are opened at the first issue or take-back: reading their list costs the start.
+data::Table& Tfrm_Main::Mozgas() {
+    if (!mozgas_) mozgas_ = MozgasTablaNyit(db_);
+    return *mozgas_;
 }
 
 void Tfrm_Main::DBGrid1TitleClick(int column) {
@@ -360,8 +365,8 @@ void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aCsatolt"), [this] { CsatoltParancs(this, db_, *tbl_); });
     Parancs(QStringLiteral("aFigyelmeztet"), [this] { Figyelmeztet(this, *tbl_); });
     Parancs(QStringLiteral("aKeresReszletes"), [this] { ReszletesKeres(this, db_, *tbl_); });
-    Parancs(QStringLiteral("aKiad"), [this] { KiadParancs(this, db_, *tbl_, *mozgas_); });
-    Parancs(QStringLiteral("aVisszavesz"), [this] { VisszaveszParancs(this, db_, *tbl_, *mozgas_); });
+    Parancs(QStringLiteral("aKiad"), [this] { KiadParancs(this, db_, *tbl_, Mozgas()); });
+    Parancs(QStringLiteral("aVisszavesz"), [this] { VisszaveszParancs(this, db_, *tbl_, Mozgas()); });
     Parancs(QStringLiteral("aFelhasznalo"), [this] { users::FelhasznalokMutat(this, db_); });
     Parancs(QStringLiteral("aTulajdonos"),
             [this] { users::TulajdonosSzerkeszt(this, db_, [this] { CimBeallit(); }); });

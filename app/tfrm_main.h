@@ -92,6 +92,7 @@ private:
 
     data::Database db_;
     std::unique_ptr<data::Table> tbl_;
+    data::Table& Mozgas();
     std::unique_ptr<data::Table> mozgas_; // the movement table of issue and take-back
     ui::CursorModel* model_ = nullptr;
     QHash<QString, QAction*> parancsok_;

@@ -173,6 +173,11 @@ Qt::ItemFlags CursorModel::flags(const QModelIndex& index) const {
 
 namespace {
 
+// Row height of a data grid: the font's line and a little air.
+int sorMagassag(const QTableView* view) {
+    return QFontMetrics(view->font()).height() + 6;
+}
+
 class RowIndicatorHeader : public QHeaderView {
 public:
     RowIndicatorHeader(data::Cursor* cursor, QWidget* parent)
@@ -223,10 +228,12 @@ public:
     void fixRowHeight() {
         if (!view_) return;
         QHeaderView* header = view_->verticalHeader();
-        const int h = QFontMetrics(view_->font()).height() + 6;
-        header->setSectionResizeMode(QHeaderView::Fixed);
-        header->setMinimumSectionSize(std::min(header->minimumSectionSize(), h));
-        header->setDefaultSectionSize(h);
+        const int h = sorMagassag(view_);
+        // Each of these walks every row's section: with a million rows only when needed.
+        if (header->count() == 0 || header->sectionResizeMode(0) != QHeaderView::Fixed)
+            header->setSectionResizeMode(QHeaderView::Fixed);
+        if (header->minimumSectionSize() > h) header->setMinimumSectionSize(h);
+        if (header->defaultSectionSize() != h) header->setDefaultSectionSize(h);
     }
 
     // The cursor moved: select its row in the view.
@@ -299,9 +306,10 @@ void SorJelzo(QTableView* view, data::Cursor* cursor) {
     if (!view || !cursor) return;
     QHeaderView* old = view->verticalHeader();
     auto* header = new RowIndicatorHeader(cursor, view);
+    // Set while the header has no rows yet (see the declaration): these walk every row.
     header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setMinimumSectionSize(old->minimumSectionSize());
-    header->setDefaultSectionSize(old->defaultSectionSize());
+    header->setMinimumSectionSize(std::min(old->minimumSectionSize(), sorMagassag(view)));
+    header->setDefaultSectionSize(sorMagassag(view));
     view->setVerticalHeader(header);
     auto repaint = [header] { header->viewport()->update(); };
     QObject::connect(cursor, &data::Cursor::afterScroll, header, repaint);

@@ -72,8 +72,9 @@ private:
 void KurzorNezetKapcsol(QTableView* view, data::Cursor* cursor);
 
 // Replaces the view's vertical header by a narrow row indicator: a small triangle on the
-// cursor's current row, no row numbers (a million rows would widen the header). Keeps the
-// header's fixed row height.
+// cursor's current row, no row numbers (a million rows would widen the header). Fixed rows of
+// the grid's row height. Best called before the view gets its model: with a million rows each
+// header setting walks them all.
 void SorJelzo(QTableView* view, data::Cursor* cursor);
 constexpr int SorJelzoSzelesseg = 12;
 

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,27 +91,38 @@ TEST_F(Processes, AProgramKilledWhileWritingLeavesWholeLoansOnly) {
             Database db;
             db.open(dir.path());
             for (;;) {
-                // Issue and take back, each in one transaction, as the lending dialogs do.
-                Database::Transaction tx(db);
-                db.exec("INSERT INTO mozgas (doksi, dat_kiadva, kesz) VALUES (1, '2024-01-01', 'N')");
-                db.exec("UPDATE doksi SET bent = 'N', mozgas = last_insert_rowid() WHERE doksi = 1");
-                tx.commit();
+                // Take back what is out (a killed round may have left it out), then issue, each in
+                // one transaction, as the lending dialogs do.
                 Database::Transaction back(db);
                 db.exec(
                     "UPDATE mozgas SET kesz = 'I', dat_vissza = '2024-01-02' WHERE doksi = 1 AND kesz = 'N'");
                 db.exec("UPDATE doksi SET bent = 'I', mozgas = NULL WHERE doksi = 1");
                 back.commit();
+                Database::Transaction tx(db);
+                db.exec("INSERT INTO mozgas (doksi, dat_kiadva, kesz) VALUES (1, '2024-01-01', 'N')");
+                db.exec("UPDATE doksi SET bent = 'N', mozgas = last_insert_rowid() WHERE doksi = 1");
+                tx.commit();
             }
             return 0;
         });
         // Killed once it is writing (a loaded machine may take a while to start it), at a
-        // different moment of its loop each round.
+        // different moment of its loop each round. A bare connection looks: the writer keeps
+        // the file busy, and a look that finds it locked simply looks again.
         {
-            Database watch;
-            watch.open(dir.path());
-            for (int wait = 0; wait < 500 && dbtest::count(watch, "SELECT count(*) FROM mozgas") <= round;
-                 ++wait)
+            sqlite3* watch = nullptr;
+            sqlite3_open_v2((dir.path() + "/velmora.db").toUtf8().constData(), &watch, SQLITE_OPEN_READONLY,
+                            nullptr);
+            for (int wait = 0; wait < 500; ++wait) {
+                sqlite3_stmt* st = nullptr;
+                qint64 n = -1;
+                if (sqlite3_prepare_v2(watch, "SELECT count(*) FROM mozgas", -1, &st, nullptr) == SQLITE_OK &&
+                    sqlite3_step(st) == SQLITE_ROW)
+                    n = sqlite3_column_int64(st, 0);
+                sqlite3_finalize(st);
+                if (n > round) break;
                 usleep(10000);
+            }
+            sqlite3_close(watch);
         }
         usleep(useconds_t(5000 + round * 7000));
         kill(pid, SIGKILL);
