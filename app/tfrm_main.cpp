@@ -1,5 +1,6 @@
 #include "tfrm_main.h"
 
+#include "dbadmin/tfrm_hatarolt.h"
 #include "documents/dokumentum.h"
 #include "documents/tfrm_keres.h"
 #include "documents/tfrm_megj.h"
@@ -358,6 +359,8 @@ void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aMegjegyzes"), [this] { MegjegyzesParancs(this, db_, *tbl_); });
     Parancs(QStringLiteral("aMegjegyzesUj"), [this] { MegjegyzesUjParancs(this, db_, *tbl_); });
     Parancs(QStringLiteral("aCsatolt"), [this] { CsatoltParancs(this, db_, *tbl_); });
+    Parancs(QStringLiteral("aExcel"),
+            [this] { dbadmin::HataroltExport(this, *tbl_, QStringLiteral("Velmora.csv")); });
     Parancs(QStringLiteral("aFigyelmeztet"), [this] { Figyelmeztet(this, *tbl_); });
     Parancs(QStringLiteral("aKeresReszletes"), [this] { ReszletesKeres(this, db_, *tbl_); });
     Parancs(QStringLiteral("aKiad"), [this] { KiadParancs(this, db_, *tbl_, *mozgas_); });
