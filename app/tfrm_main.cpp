@@ -1,6 +1,7 @@
 #include "tfrm_main.h"
 
 #include "dbadmin/tfrm_hatarolt.h"
+#include "dbadmin/tfrm_sql.h"
 #include "documents/dokumentum.h"
 #include "documents/tfrm_keres.h"
 #include "documents/tfrm_megj.h"
@@ -365,6 +366,7 @@ void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aKeresReszletes"), [this] { ReszletesKeres(this, db_, *tbl_); });
     Parancs(QStringLiteral("aKiad"), [this] { KiadParancs(this, db_, *tbl_, *mozgas_); });
     Parancs(QStringLiteral("aVisszavesz"), [this] { VisszaveszParancs(this, db_, *tbl_, *mozgas_); });
+    Parancs(QStringLiteral("aSQL"), [this] { dbadmin::SzabadLekerdezes(this, db_); });
     Parancs(QStringLiteral("aFelhasznalo"), [this] { users::FelhasznalokMutat(this, db_); });
     Parancs(QStringLiteral("aTulajdonos"),
             [this] { users::TulajdonosSzerkeszt(this, db_, [this] { CimBeallit(); }); });

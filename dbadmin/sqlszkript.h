@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace dbadmin {
+
+// Cuts a script into statements as SQLite reads them: a ";" ends a statement only where
+// sqlite3_complete says the text so far is complete, so one inside a quoted text, a quoted name,
+// a comment or a trigger body does not. Text after the last such ";" is a statement too.
+// Pieces holding nothing but blanks, comments and ";" are left out.
+QStringList SqlUtasitasok(const QString& szkript);
+
+// True when `sql` holds nothing but blanks, comments and ";".
+bool UresSql(const QString& sql);
+
+} // namespace dbadmin
