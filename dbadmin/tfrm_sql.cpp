@@ -7,6 +7,7 @@
 #include "tfrm_hatarolt.h"
 #include "ui/ablak.h"
 #include "ui/beall.h"
+#include "ui/lokalizacio.h"
 #include "ui/menustyle.h"
 #include "ui/parancs.h"
 #include "ui/tablemodel.h"
@@ -193,6 +194,8 @@ QString Tfrm_SQL::SqlMappa() {
 void Tfrm_SQL::showEvent(QShowEvent* event) {
     if (!megjelent_) {
         megjelent_ = true;
+        // A language file that cannot be read or a dump that cannot be written is reported.
+        ui::Parancs(this, [this] { ui::SzovegekAlkalmaz(this, QCoreApplication::arguments()); });
         Memo1->setFocus();
     }
     QDialog::showEvent(event);
