@@ -4,6 +4,7 @@
 #include "benchdb.h"
 
 #include "data/database.h"
+#include "data/query.h"
 #include "data/table.h"
 #include "dbadmin/exportalas.h"
 #include "dbadmin/kodlap1250.h"
@@ -128,6 +129,30 @@ void BM_RawExportText(benchmark::State& state) {
     QFile::remove(kCel);
 }
 
+// The free SQL window's SELECT: the query opened and its first screen of rows read, as the grid
+// does. "SELECT * FROM doksi" keeps row ids only; other shapes are held in memory by the query.
+void SqlSelect(benchmark::State& state, const char* sql) {
+    data::Database db;
+    db.open(bench::sharedDatabase(int(state.range(0))));
+    data::Query q(db);
+    for (auto _ : state) {
+        q.setSql(QString::fromUtf8(sql));
+        q.open();
+        for (int pos = 0; pos < 50 && pos < q.recordCount(); ++pos)
+            for (const QString& f : q.fieldNames())
+                benchmark::DoNotOptimize(q.valueAt(pos, f));
+        state.counters["rows"] = q.recordCount();
+        state.counters["peak_rss_mb"] = double(peakRssKb()) / 1024.0;
+        q.close();
+    }
+}
+void BM_SqlSelectStar(benchmark::State& state) {
+    SqlSelect(state, "select * from doksi order by tema");
+}
+void BM_SqlSelectColumns(benchmark::State& state) {
+    SqlSelect(state, "select doksi_id, tema, dat_be from doksi");
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("docs")->Arg(10000)->Arg(1000000)->Iterations(1);
 }
@@ -135,6 +160,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ExportText)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportTextStopHalfWay)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawExportText)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlSelectStar)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlSelectColumns)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
