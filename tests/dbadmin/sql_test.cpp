@@ -7,12 +7,15 @@
 #include "ui/beall.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
@@ -165,6 +168,29 @@ TEST_F(SqlAblakTest, SavesAndOpensSqlFilesAndRemembersTheName) {
     dialogs.files.push_back(nev + ".sql");
     w->aMegnyit->trigger();
     EXPECT_EQ(w->Memo1->text(), "SELECT 'ő' FROM tipus;");
+}
+
+TEST_F(SqlAblakTest, TheShortcutsWorkWhileTheEditorHasTheFocus) {
+    QApplication::setActiveWindow(w.get());
+    w->Memo1->setFocus();
+    w->Memo1->setText("SELECT * FROM tipus");
+    QTest::keyClick(w->Memo1, Qt::Key_F5);
+    EXPECT_TRUE(w->aExport->isEnabled());
+    // Ctrl+E opens the export window on the result, proposing the documents folder's name.
+    QString cim, javaslat;
+    onNextModal([&](QWidget* m) {
+        cim = m->windowTitle();
+        if (auto* e = m->findChild<QLineEdit*>("Edit1")) javaslat = e->text();
+        m->close();
+    });
+    QTest::keyClick(w->DBGrid1, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(cim, "Határolt szöveg export");
+    EXPECT_TRUE(javaslat.endsWith("File001.csv")) << javaslat.toStdString();
+    w->Pg1->setCurrentWidget(w->tsSQL);
+    QApplication::setActiveWindow(w.get());
+    w->Memo1->setFocus();
+    QTest::keyClick(w->Memo1, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(w->Memo1->text().isEmpty());
 }
 
 TEST(SzabadLekerdezes, NeedsTheAdministratorRight) {
