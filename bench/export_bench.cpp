@@ -8,6 +8,7 @@
 #include "data/table.h"
 #include "dbadmin/exportalas.h"
 #include "dbadmin/kodlap1250.h"
+#include "dbadmin/sqleredmeny.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,28 +130,32 @@ void BM_RawExportText(benchmark::State& state) {
     QFile::remove(kCel);
 }
 
-// The free SQL window's SELECT: the query opened and its first screen of rows read, as the grid
-// does. "SELECT * FROM doksi" keeps row ids only; other shapes are held in memory by the query.
+// The free SQL window's SELECT: the result opened and its first screen of rows read, as the
+// grid does. Whole rows and plain columns of one table page; other shapes (here a computed
+// column) are held in memory by the query.
 void SqlSelect(benchmark::State& state, const char* sql) {
     data::Database db;
     db.open(bench::sharedDatabase(int(state.range(0))));
     data::Query q(db);
+    dbadmin::SqlEredmeny e(q);
     for (auto _ : state) {
-        q.setSql(QString::fromUtf8(sql));
-        q.open();
-        for (int pos = 0; pos < 50 && pos < q.recordCount(); ++pos)
-            for (const QString& f : q.fieldNames())
-                benchmark::DoNotOptimize(q.valueAt(pos, f));
-        state.counters["rows"] = q.recordCount();
+        e.nyit(QString::fromUtf8(sql));
+        for (int pos = 0; pos < 50 && pos < e.recordCount(); ++pos)
+            for (const QString& f : e.fieldNames())
+                benchmark::DoNotOptimize(e.valueAt(pos, f));
+        state.counters["rows"] = e.recordCount();
         state.counters["peak_rss_mb"] = double(peakRssKb()) / 1024.0;
-        q.close();
+        e.close();
     }
 }
 void BM_SqlSelectStar(benchmark::State& state) {
     SqlSelect(state, "select * from doksi order by tema");
 }
 void BM_SqlSelectColumns(benchmark::State& state) {
-    SqlSelect(state, "select doksi_id, tema, dat_be from doksi");
+    SqlSelect(state, "select doksi_id, tema, dat_be from doksi order by tema");
+}
+void BM_SqlSelectComputed(benchmark::State& state) {
+    SqlSelect(state, "select doksi_id, upper(tema) from doksi");
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -162,6 +167,7 @@ BENCHMARK(BM_ExportTextStopHalfWay)->Apply(sizes)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_RawExportText)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlSelectStar)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlSelectColumns)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlSelectComputed)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

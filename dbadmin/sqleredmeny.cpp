@@ -1,6 +1,8 @@
 #include "sqleredmeny.h"
 
 #include "data/query.h"
+#include "data/schema.h"
+#include "sqlszkript.h"
 
 namespace dbadmin {
 
@@ -12,6 +14,33 @@ SqlEredmeny::SqlEredmeny(data::Query& q, QObject* parent) : data::Cursor(parent)
     connect(&q, &data::Cursor::afterScroll, this, [this] { notifyScroll(); });
     connect(&q, &data::Cursor::rowChanged, this, &data::Cursor::rowChanged);
     eof_ = bof_ = recordCount() == 0;
+}
+
+void SqlEredmeny::nyit(const QString& sql) {
+    q_.close();
+    oszlopok_.clear();
+    QString szoveg = sql;
+    if (const auto v = EgyTablasOszlopok(sql)) {
+        const data::TableDef* t = data::findTable(v->tabla);
+        QStringList nevek;
+        bool mind = t != nullptr;
+        for (const QString& o : v->oszlopok) {
+            const data::FieldDef* f = mind ? t->field(o) : nullptr;
+            mind = f != nullptr;
+            if (mind) nevek << f->name; // as the engine names a plain column: its own name
+        }
+        if (mind) {
+            szoveg = QStringLiteral("SELECT * FROM \"%1\"").arg(t->name) + v->maradek;
+            oszlopok_ = nevek;
+        }
+    }
+    q_.setSql(szoveg);
+    try {
+        q_.open();
+    } catch (...) {
+        oszlopok_.clear();
+        throw;
+    }
 }
 
 bool SqlEredmeny::isOpen() const {
@@ -44,7 +73,7 @@ QVariant SqlEredmeny::valueAt(int pos, const QString& field) const {
 }
 
 QStringList SqlEredmeny::fieldNames() const {
-    return q_.fieldNames();
+    return oszlopok_.isEmpty() ? q_.fieldNames() : oszlopok_;
 }
 
 data::FieldDef SqlEredmeny::fieldDef(const QString& field) const {

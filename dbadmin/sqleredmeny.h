@@ -15,6 +15,10 @@ class SqlEredmeny : public data::Cursor {
 public:
     explicit SqlEredmeny(data::Query& q, QObject* parent = nullptr);
 
+    // Opens the SELECT `sql` on the query. Plain columns of one of our tables are read through
+    // "SELECT * FROM" that table, which pages, and only the chosen columns are shown.
+    void nyit(const QString& sql);
+
     bool isOpen() const override;
     void close() override;
     int recordCount() const override;
@@ -27,6 +31,7 @@ public:
 
 private:
     data::Query& q_;
+    QStringList oszlopok_; // the columns shown when the query reads more; empty: all of them
 };
 
 } // namespace dbadmin

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace dbadmin {
 
@@ -13,5 +14,15 @@ QStringList SqlUtasitasok(const QString& szkript);
 
 // True when `sql` holds nothing but blanks, comments and ";".
 bool UresSql(const QString& sql);
+
+// "SELECT a, b FROM t [WHERE ...] [ORDER BY ...]": plain column names of one table and nothing
+// between the table and WHERE / ORDER / the end. Such a selection can be read as
+// "SELECT * FROM t ..." (which a query pages) showing only those columns.
+struct OszlopValasztas {
+    QString tabla;
+    QStringList oszlopok; // as written, quotes removed
+    QString maradek;      // the text after the table name
+};
+std::optional<OszlopValasztas> EgyTablasOszlopok(const QString& sql);
 
 } // namespace dbadmin

@@ -217,9 +217,8 @@ void Tfrm_SQL::Futtat() {
 }
 
 void Tfrm_SQL::Lekerdezes(const QString& sql) {
-    query_->setSql(sql);
     try {
-        query_->open();
+        eredmeny_->nyit(sql);
     } catch (const data::DbError& e) {
         ui::HibaUzenet(QStringLiteral("SQL hiba:\r\n") + e.message(), this);
         return;

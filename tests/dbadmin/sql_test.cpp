@@ -47,6 +47,25 @@ TEST(SqlUtasitasok, ASemicolonEndsAStatementOnlyWhereSqliteSaysItIsComplete) {
         EXPECT_EQ(SqlUtasitasok(QString::fromUtf8(e.szkript)), e.vart) << e.szkript;
 }
 
+TEST(EgyTablasOszlopok, OnlyPlainColumnsOfOneTableWithWhereOrOrder) {
+    const auto v = EgyTablasOszlopok(
+        "select doksi_id, \"TEMA\" , [dat_be] from doksi where tema like 'a%' order by tema;");
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->tabla, "doksi");
+    EXPECT_EQ(v->oszlopok, (QStringList{"doksi_id", "TEMA", "dat_be"}));
+    EXPECT_EQ(v->maradek, " where tema like 'a%' order by tema;");
+    EXPECT_TRUE(EgyTablasOszlopok("SELECT tema FROM doksi").has_value());
+    EXPECT_TRUE(EgyTablasOszlopok("SELECT tema FROM doksi -- end").has_value());
+    EXPECT_TRUE(EgyTablasOszlopok("SELECT tema FROM doksi ORDER BY tema LIMIT 10").has_value());
+    for (const char* nem :
+         {"SELECT * FROM doksi", "SELECT DISTINCT tema FROM doksi", "SELECT count(*) FROM doksi",
+          "SELECT tema AS t FROM doksi", "SELECT d.tema FROM doksi d", "SELECT tema FROM doksi, mozgas",
+          "SELECT tema FROM doksi JOIN mozgas ON 1", "SELECT tema FROM doksi GROUP BY tema",
+          "SELECT tema, doksi_id FROM doksi ORDER BY 2", "SELECT tema FROM doksi ORDER BY tema, 1 DESC",
+          "SELECT 'x' FROM doksi", "SELECT tema FROM main.doksi", "UPDATE doksi SET tema = 1"})
+        EXPECT_FALSE(EgyTablasOszlopok(nem).has_value()) << nem;
+}
+
 class SqlAblakTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -191,6 +210,36 @@ TEST_F(SqlAblakTest, TheShortcutsWorkWhileTheEditorHasTheFocus) {
     w->Memo1->setFocus();
     QTest::keyClick(w->Memo1, Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(w->Memo1->text().isEmpty());
+}
+
+// 20 000 documents: chosen columns read through the paging query give what the engine gives.
+TEST_F(SqlAblakTest, ChosenColumnsOfATableGiveTheSameRowsAsTheStatementItself) {
+    data::Query g(tdb.db());
+    g.setSql("INSERT INTO doksi (doksi_id, valtozat, tema, dat_be) "
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+             "SELECT printf('D%05d', i), i % 3, 'téma ' || (i * 7919 % 20000), "
+             "date('2020-01-01', '+' || (i % 900) || ' days') FROM n");
+    ASSERT_EQ(g.execute(), 20000);
+    for (const char* sql : {"select doksi_id, TEMA, dat_be from doksi where valtozat = 1 order by tema desc",
+                            "select tema, doksi_id from doksi order by 2"}) {
+        SCOPED_TRACE(sql);
+        Futtat(sql);
+        data::Query vart(tdb.db());
+        vart.setSql(sql);
+        vart.open();
+        const SqlEredmeny& e = w->Eredmeny();
+        ASSERT_EQ(e.fieldNames(), vart.fieldNames());
+        ASSERT_EQ(e.recordCount(), vart.recordCount());
+        auto* m = w->DBGrid1->model();
+        ASSERT_EQ(m->columnCount(), vart.fieldNames().size());
+        for (int c = 0; c < m->columnCount(); ++c)
+            EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), vart.fieldNames()[c]);
+        int elteres = 0;
+        for (int r = 0; r < vart.recordCount(); ++r)
+            for (const QString& f : vart.fieldNames())
+                elteres += e.valueAt(r, f) != vart.valueAt(r, f);
+        EXPECT_EQ(elteres, 0);
+    }
 }
 
 TEST(SzabadLekerdezes, NeedsTheAdministratorRight) {
