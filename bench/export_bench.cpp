@@ -162,9 +162,9 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("docs")->Arg(10000)->Arg(1000000)->Iterations(1);
 }
 
-BENCHMARK(BM_ExportText)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportText)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportTextStopHalfWay)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawExportText)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawExportText)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqlSelectStar)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlSelectColumns)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlSelectComputed)->Apply(sizes)->Unit(benchmark::kMillisecond);
