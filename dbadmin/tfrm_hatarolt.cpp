@@ -174,8 +174,6 @@ Tfrm_Hatarolt::Tfrm_Hatarolt(data::Cursor& adatok, const QString& fajlnev, QWidg
                           CheckBox3,     CheckBox4, Edit1,   Button1,     Button2,     Button3};
     for (size_t i = 0; i + 1 < std::size(sorrend); ++i)
         setTabOrder(sorrend[i], sorrend[i + 1]);
-    for (QAbstractButton* b : hatarolok->buttons())
-        b->setFocusPolicy(Qt::StrongFocus);
 
     const auto mindet = [this](Qt::CheckState s) {
         for (int i = 0; i < CheckListBox1->count(); ++i)
