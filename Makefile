@@ -15,6 +15,7 @@ test: build
 bench: build
 	./build/bench/velmora_bench
 	./build/bench/velmora_bench_reports
+	./build/bench/velmora_export_bench
 
 clean:
 	rm -rf build

@@ -60,6 +60,7 @@ bool BeallitasokBetolt(ui::IniFile& ini, TBeall& beall, const Valaszto& valaszto
     beall.Felul = ini.readInteger(kAlapertek, QStringLiteral("Felul"), 5);
     beall.Magas = ini.readInteger(kAlapertek, QStringLiteral("Magas"), 400);
     beall.Szeles = ini.readInteger(kAlapertek, QStringLiteral("Szeles"), 640);
+    beall.NyelviFajl = ini.readString(kAlapertek, QStringLiteral("NyelviFajl"));
     const QString alapArchiv = UtvonalOsszefuz(AdatMappa, QStringLiteral("Archiv"));
     beall.MentesUtvonal = ini.readString(kArchiv, QStringLiteral("MentesUtvonal"), alapArchiv);
     beall.MentesDatum =

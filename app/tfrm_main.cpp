@@ -1,5 +1,7 @@
 #include "tfrm_main.h"
 
+#include "dbadmin/tfrm_hatarolt.h"
+#include "dbadmin/tfrm_sql.h"
 #include "documents/dokumentum.h"
 #include "documents/tfrm_keres.h"
 #include "documents/tfrm_megj.h"
@@ -363,10 +365,13 @@ void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aMegjegyzes"), [this] { MegjegyzesParancs(this, db_, *tbl_); });
     Parancs(QStringLiteral("aMegjegyzesUj"), [this] { MegjegyzesUjParancs(this, db_, *tbl_); });
     Parancs(QStringLiteral("aCsatolt"), [this] { CsatoltParancs(this, db_, *tbl_); });
+    Parancs(QStringLiteral("aExcel"),
+            [this] { dbadmin::HataroltExport(this, *tbl_, QStringLiteral("Velmora.csv")); });
     Parancs(QStringLiteral("aFigyelmeztet"), [this] { Figyelmeztet(this, *tbl_); });
     Parancs(QStringLiteral("aKeresReszletes"), [this] { ReszletesKeres(this, db_, *tbl_); });
     Parancs(QStringLiteral("aKiad"), [this] { KiadParancs(this, db_, *tbl_, Mozgas()); });
     Parancs(QStringLiteral("aVisszavesz"), [this] { VisszaveszParancs(this, db_, *tbl_, Mozgas()); });
+    Parancs(QStringLiteral("aSQL"), [this] { dbadmin::SzabadLekerdezes(this, db_); });
     Parancs(QStringLiteral("aFelhasznalo"), [this] { users::FelhasznalokMutat(this, db_); });
     Parancs(QStringLiteral("aTulajdonos"),
             [this] { users::TulajdonosSzerkeszt(this, db_, [this] { CimBeallit(); }); });

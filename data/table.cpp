@@ -698,4 +698,8 @@ qint64 Table::currentRowId() const {
     return d->list->ids[size_t(d->pos)];
 }
 
+Database& Table::database() const {
+    return d->db;
+}
+
 } // namespace data

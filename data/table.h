@@ -96,6 +96,8 @@ public:
 
     // Key (rowid) of the current row, 0 when none.
     qint64 currentRowId() const;
+    // The connection the table reads through.
+    Database& database() const;
 
 private:
     friend class Query;

@@ -8,7 +8,7 @@ PKGS=(
   qt6-base-dev libqt6sql6-sqlite libqt6svg6 qt6-svg-dev
   libsqlite3-dev sqlite3 libicu-dev libqscintilla2-qt6-dev libzip-dev libsodium-dev libxlsxwriter-dev
   breeze-icon-theme fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3-xlrd python3-openpyxl
   xvfb openbox xdotool x11-utils
 )
 

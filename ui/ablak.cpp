@@ -6,6 +6,7 @@
 #include "szoveg.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -140,6 +141,8 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == box_ && e->type() == QEvent::ShortcutOverride)
+            return parancsElso(static_cast<QKeyEvent*>(e));
         if (o != box_ || e->type() != QEvent::FocusIn) return false;
         if (box_->property(kNoSelectOnce).toBool()) {
             box_->setProperty(kNoSelectOnce, QVariant());
@@ -151,6 +154,21 @@ protected:
     }
 
 private:
+    // On Linux a line edit keeps Ctrl+E, Ctrl+K, Ctrl+D ... for its own cursor moves; a command
+    // of the window on such a Ctrl+letter wins instead. Clipboard and undo keys stay the box's.
+    bool parancsElso(QKeyEvent* k) {
+        if (k->modifiers() != Qt::ControlModifier || k->key() < Qt::Key_A || k->key() > Qt::Key_Z)
+            return false;
+        if (QStringLiteral("ACVXYZ").contains(QChar(k->key()))) return false;
+        const QKeySequence seq(k->keyCombination());
+        for (QAction* a : box_->window()->findChildren<QAction*>())
+            if (a->isEnabled() && a->shortcut() == seq) {
+                k->ignore();
+                return true;
+            }
+        return false;
+    }
+
     QLineEdit* box_;
 };
 

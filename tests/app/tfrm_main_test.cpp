@@ -213,32 +213,33 @@ QStringList describe(const QList<QAction*>& actions) {
 TEST_F(DocumentListTest, MenusAndToolbarsHoldTheBuiltCommandsInOrder) {
     open();
     const QString szuro = "[aSzurTarolo,aSzurOsztaly,aSzurUgyfel,aSzurTipus,aSzurTerulet,aSzurKiadva]";
-    EXPECT_EQ(describe(w->menuBar()->actions()),
-              (QStringList{
-                  "Dokumentumok[aUj,aSzerkeszt,aTorol,-,aNyomtatkep,aNyomtat,-,aKiad,aVisszavesz,-,aCsatolt,"
-                  "aMegjegyzes,aMegjegyzesUj,-,aBezar]",
-                  "Nézet[aBetuNovel,aBetuCsokkent]", "Keresés[aKeresReszletes,-,Szűrés" + szuro + "]",
-                  "Törzsadatok[aTorzsTipus,aTorzsAlkalmazott,aTorzsTarolo,aTorzsOsztaly,aTorzsTerulet,"
-                  "aTorzsUgyfel]",
-                  "Eszközök[aFigyelmeztet]",
-                  "Nyomtatások[aNyomReszletes,-,aNyomMozgIdoszak,aNyomCsakKint,aNyomLejart,aNyomOsztaly]",
-                  "Rendszer[aTulajdonos,-,aFelhasznalo]"}));
     EXPECT_EQ(
-        describe(w->ToolBar1->actions()),
-        (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aFelhasznalo", "-", "aTulajdonos", "-", "aBezar"}));
+        describe(w->menuBar()->actions()),
+        (QStringList{
+            "Dokumentumok[aUj,aSzerkeszt,aTorol,-,aNyomtatkep,aNyomtat,aExcel,-,aKiad,aVisszavesz,-,aCsatolt,"
+            "aMegjegyzes,aMegjegyzesUj,-,aBezar]",
+            "Nézet[aBetuNovel,aBetuCsokkent]", "Keresés[aKeresReszletes,-,Szűrés" + szuro + "]",
+            "Törzsadatok[aTorzsTipus,aTorzsAlkalmazott,aTorzsTarolo,aTorzsOsztaly,aTorzsTerulet,"
+            "aTorzsUgyfel]",
+            "Eszközök[aFigyelmeztet]",
+            "Nyomtatások[aNyomReszletes,-,aNyomMozgIdoszak,aNyomCsakKint,aNyomLejart,aNyomOsztaly]",
+            "Rendszer[aTulajdonos,-,aFelhasznalo,aSQL]"}));
+    EXPECT_EQ(describe(w->ToolBar1->actions()),
+              (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aFelhasznalo", "aSQL", "-", "aTulajdonos",
+                           "-", "aBezar"}));
     EXPECT_EQ(
         describe(w->ToolBar2->actions()),
         (QStringList{"aKeresReszletes", "Szűr" + szuro, "-", "aUj", "aSzerkeszt", "aTorol", "-", "aNyomtat",
                      "-", "aCsatolt", "aMegjegyzes", "-", "aFigyelmeztet", "-", "aKiad", "aVisszavesz"}));
-    EXPECT_EQ(
-        describe(w->PopupMenu1->actions()),
-        (QStringList{"aUj", "aSzerkeszt", "aTorol", "-", "aKeres", "aKeresReszletes", "-",
-                     "Nyomtat[aNyomtat,aNyomtatkep]", "-", "aFigyelmeztet", "-", "aKiad", "aVisszavesz"}));
+    EXPECT_EQ(describe(w->PopupMenu1->actions()),
+              (QStringList{"aUj", "aSzerkeszt", "aTorol", "-", "aKeres", "aKeresReszletes", "-",
+                           "Nyomtat[aNyomtat,aNyomtatkep,aExcel]", "-", "aFigyelmeztet", "-", "aKiad",
+                           "aVisszavesz"}));
     // "Nyomtat" prints and drops down the print menu.
     auto* nyomtat = qobject_cast<QToolButton*>(w->ToolBar2->widgetForAction(w->parancs("aNyomtat")));
     ASSERT_NE(nyomtat, nullptr);
     ASSERT_NE(nyomtat->menu(), nullptr);
-    EXPECT_EQ(describe(nyomtat->menu()->actions()), (QStringList{"aNyomtat", "aNyomtatkep"}));
+    EXPECT_EQ(describe(nyomtat->menu()->actions()), (QStringList{"aNyomtat", "aNyomtatkep", "aExcel"}));
     // "Megj..." runs its command and drops down the notes menu.
     auto* megj = qobject_cast<QToolButton*>(w->ToolBar2->widgetForAction(w->parancs("aMegjegyzes")));
     ASSERT_NE(megj, nullptr);

@@ -3,6 +3,7 @@
 #include "ui/beall.h"
 #include "ui/inifile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -314,6 +315,28 @@ TEST_F(QuickSearchTest, BoxSelectsAllOnFocusAndDownArrowGoesToTheGrid) {
     QTest::keyClick(box, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(box->text(), "keresett");
+}
+
+TEST_F(QuickSearchTest, AWindowCommandOnCtrlLetterWinsOverTheBoxsOwnKeyButNotCopy) {
+    int export_ = 0, masol = 0;
+    auto* aExcel = new QAction(&w);
+    aExcel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    w.addAction(aExcel);
+    QObject::connect(aExcel, &QAction::triggered, [&] { ++export_; });
+    auto* aMasol = new QAction(&w);
+    aMasol->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    w.addAction(aMasol);
+    QObject::connect(aMasol, &QAction::triggered, [&] { ++masol; });
+    activate(w);
+    box->setFocus();
+    box->setText("abc");
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier); // the line edit's own "end of line"
+    EXPECT_EQ(export_, 1);
+    EXPECT_EQ(box->cursorPosition(), 0);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(masol, 0);
 }
 
 } // namespace
