@@ -8,6 +8,7 @@
 #include "values.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -548,6 +549,27 @@ void prepareOn(sqlite3* h, sql::Stmt& st, const QString& text, const QHash<QStri
     }
 }
 
+// Rows of any other SELECT held in memory; a larger result is read back from a temporary table.
+constexpr size_t kInMemoryMax = 50000;
+// Rows read back at a time, and how many such pages are kept.
+constexpr int kSpillPage = 200;
+constexpr int kSpillPagesKept = 16;
+
+// One result row, dates as dates.
+Row readRow(const sql::Stmt& st, const QVector<FieldDef>& fields, int first = 0) {
+    const int n = int(fields.size());
+    Row r(n);
+    for (int c = 0; c < n; ++c) {
+        QVariant v = st.columnVariant(first + c);
+        if (!v.isNull() && fields[c].type == FieldType::Date) {
+            const QDate dt = QDate::fromString(v.toString(), Qt::ISODate);
+            if (dt.isValid()) v = dt;
+        }
+        r[c] = v;
+    }
+    return r;
+}
+
 } // namespace
 
 // What reading a one-table query's row ids takes; runs on any connection of the file.
@@ -603,6 +625,35 @@ struct Query::Impl {
     bool pushed = false; // the row filter is part of the open statement's WHERE
     std::unique_ptr<Background> background;
     quint64 backgroundGen = 0;
+    // A large result of any other SELECT: its temporary table, row count and pages read.
+    QString spill;
+    int spillCount = 0;
+    int spillSerial = 0;
+    mutable QHash<int, std::vector<Row>> spillPages;
+    mutable std::vector<int> spillOrder;
+
+    const Row* spillRow(int pos) const {
+        const int page = pos / kSpillPage;
+        auto it = spillPages.find(page);
+        if (it == spillPages.end()) {
+            if (int(spillOrder.size()) >= kSpillPagesKept) {
+                spillPages.remove(spillOrder.front());
+                spillOrder.erase(spillOrder.begin());
+            }
+            sql::Stmt st(h(),
+                         QStringLiteral("SELECT * FROM temp.%1 WHERE rowid > ? AND rowid <= ? ORDER BY rowid")
+                             .arg(sql::quoteId(spill)));
+            st.bindInt(1, qint64(page) * kSpillPage);
+            st.bindInt(2, qint64(page + 1) * kSpillPage);
+            std::vector<Row> rows;
+            while (st.step())
+                rows.push_back(readRow(st, fields));
+            it = spillPages.insert(page, std::move(rows));
+            spillOrder.push_back(page);
+        }
+        const size_t i = size_t(pos % kSpillPage);
+        return i < it->size() ? &(*it)[i] : nullptr;
+    }
 
     sqlite3* h() const {
         sqlite3* p = db.handle();
@@ -872,7 +923,8 @@ void Query::open() {
     if (d->filtered)
         throw DbError(QStringLiteral("Szűrni csak egy tábla teljes sorait lehet (SELECT * FROM tábla)."));
     sql::Stmt st;
-    d->prepare(st, runnableText(Statement(d->sql)));
+    const QString text = runnableText(Statement(d->sql));
+    d->prepare(st, text);
     const int n = st.columnCount();
     if (n == 0) throw DbError(QStringLiteral("Az utasítás nem ad vissza sorokat."));
     QVector<FieldDef> fields;
@@ -893,32 +945,53 @@ void Query::open() {
     }
     std::vector<Row> rows;
     QVector<bool> sawInteger(n, false), sawText(n, false);
+    bool spill = false;
     while (st.step()) {
-        Row r(n);
+        if (rows.size() == kInMemoryMax) {
+            spill = true;
+            break;
+        }
+        Row r = readRow(st, fields);
         for (int c = 0; c < n; ++c) {
-            QVariant v = st.columnVariant(c);
-            if (!v.isNull()) {
-                switch (fields[c].type) {
-                case FieldType::Date: {
-                    const QDate dt = QDate::fromString(v.toString(), Qt::ISODate);
-                    if (dt.isValid()) v = dt;
-                    break;
-                }
-                case FieldType::AutoInc:
-                case FieldType::Integer:
-                    break;
-                case FieldType::Text:
-                case FieldType::Memo:
-                    if (v.metaType().id() == QMetaType::LongLong)
-                        sawInteger[c] = true;
-                    else
-                        sawText[c] = true;
-                    break;
-                }
-            }
-            r[c] = v;
+            if (r[c].isNull() || (fields[c].type != FieldType::Text && fields[c].type != FieldType::Memo))
+                continue;
+            if (r[c].metaType().id() == QMetaType::LongLong)
+                sawInteger[c] = true;
+            else
+                sawText[c] = true;
         }
         rows.push_back(std::move(r));
+    }
+    if (spill) {
+        // A large result goes to a temporary table of this connection (a file of SQLite's
+        // own, its cache bounded) and is read back in pages: a million joined rows would
+        // otherwise be held in memory whole.
+        st.reset();
+        rows.clear();
+        sqlite3* h = d->h();
+        const QString name = QStringLiteral("velmora_eredmeny_%1").arg(++d->spillSerial);
+        sql::Stmt make;
+        d->prepare(make, QStringLiteral("CREATE TEMP TABLE %1 AS ").arg(sql::quoteId(name)) + text);
+        make.run();
+        d->spill = name;
+        d->spillCount =
+            int(sql::scalarInt(h, QStringLiteral("SELECT count(*) FROM temp.%1").arg(sql::quoteId(name))));
+        QStringList cols;
+        sql::Stmt info(h, QStringLiteral("PRAGMA temp.table_info(%1)").arg(sql::quoteId(name)));
+        while (info.step())
+            cols << info.columnText(1);
+        for (int c = 0; c < n && c < cols.size(); ++c) {
+            if (fields[c].type != FieldType::Text || fields[c].width != 0) continue;
+            const QString col = sql::quoteId(cols[c]);
+            sawInteger[c] =
+                sql::scalarInt(h, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.%1 WHERE typeof(%2) = "
+                                                 "'integer')")
+                                      .arg(sql::quoteId(name), col)) != 0;
+            sawText[c] =
+                sql::scalarInt(h, QStringLiteral("SELECT EXISTS (SELECT 1 FROM temp.%1 WHERE typeof(%2) "
+                                                 "NOT IN ('integer', 'null'))")
+                                      .arg(sql::quoteId(name), col)) != 0;
+        }
     }
     // Computed columns (count(*), sums) are numbers.
     for (int c = 0; c < n; ++c)
@@ -927,14 +1000,27 @@ void Query::open() {
     d->fields = fields;
     d->rows = std::move(rows);
     d->open = true;
-    d->pos = d->rows.empty() ? -1 : 0;
-    eof_ = bof_ = d->rows.empty();
+    d->pos = recordCount() == 0 ? -1 : 0;
+    eof_ = bof_ = recordCount() == 0;
     notifyReset();
     notifyScroll();
 }
 
 void Query::close() {
     d->background.reset(); // stops and waits for a read still going
+    if (!d->spill.isEmpty()) {
+        if (sqlite3* h = d->dbAlive ? d->db.handle() : nullptr)
+            sqlite3_exec(h,
+                         QStringLiteral("DROP TABLE IF EXISTS temp.%1")
+                             .arg(sql::quoteId(d->spill))
+                             .toUtf8()
+                             .constData(),
+                         nullptr, nullptr, nullptr);
+        d->spill.clear();
+        d->spillCount = 0;
+        d->spillPages.clear();
+        d->spillOrder.clear();
+    }
     if (!d->open) return;
     d->open = false;
     d->pushed = false;
@@ -964,6 +1050,7 @@ int Query::execute() {
 
 int Query::recordCount() const {
     if (d->paged) return d->paged->recordCount();
+    if (!d->spill.isEmpty()) return d->open ? d->spillCount : 0;
     return d->open ? int(d->rows.size()) : 0;
 }
 
@@ -985,13 +1072,21 @@ QVariant Query::value(const QString& field) const {
     if (d->paged) return d->paged->value(field);
     const int i = d->fieldIndexOrThrow(field);
     if (!d->open || d->pos < 0) return {};
+    if (!d->spill.isEmpty()) {
+        const Row* r = d->spillRow(d->pos);
+        return r ? (*r)[i] : QVariant();
+    }
     return d->rows[size_t(d->pos)][i];
 }
 
 QVariant Query::valueAt(int pos, const QString& field) const {
     if (d->paged) return d->paged->valueAt(pos, field);
     const int i = d->fieldIndexOrThrow(field);
-    if (!d->open || pos < 0 || pos >= int(d->rows.size())) return {};
+    if (!d->open || pos < 0 || pos >= recordCount()) return {};
+    if (!d->spill.isEmpty()) {
+        const Row* r = d->spillRow(pos);
+        return r ? (*r)[i] : QVariant();
+    }
     return d->rows[size_t(pos)][i];
 }
 

@@ -124,6 +124,54 @@ TEST_F(QueryTest, ValuesComeBackTyped) {
     EXPECT_EQ(q.fieldDef("dat_be").type, data::FieldType::Date);
 }
 
+// A large result of a join or computed columns is not held in memory: it is read back in pages,
+// the same rows in the same order, typed as a small one's.
+TEST_F(QueryTest, ALargeComputedResultIsReadInPagesWithTheSameRows) {
+    const QString sql =
+        QString::fromUtf8("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 70000)\n"
+                          "SELECT c.x, c.x * 2 AS ketszer, 'é' || (c.x % 977) AS szoveg, d.dat_be, d.tema\n"
+                          "FROM c JOIN doksi d ON d.doksi = 1 ORDER BY szoveg, c.x");
+    Query q(db());
+    q.setSql(sql);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 70000);
+    EXPECT_EQ(q.fieldDef("ketszer").type, data::FieldType::Integer); // computed numbers are numbers
+    EXPECT_EQ(q.fieldDef("dat_be").type, data::FieldType::Date);
+    EXPECT_EQ(q.valueAt(69999, "dat_be").toDate(), QDate(2024, 1, 10));
+    EXPECT_EQ(count(db(), "SELECT count(*) FROM sqlite_temp_master"), 1);
+
+    // The same statement stepped on its own: every row, in order, at scattered and at all
+    // positions of one stretch (forward and back across pages).
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    ASSERT_EQ(sqlite3_prepare_v2(db().handle(), u.constData(), -1, &st, nullptr), SQLITE_OK);
+    std::vector<std::pair<qint64, QString>> varhato;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        varhato.emplace_back(sqlite3_column_int64(st, 0),
+                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))));
+    sqlite3_finalize(st);
+    ASSERT_EQ(varhato.size(), 70000u);
+    std::vector<int> helyek;
+    for (int i = 0; i < 70000; i += 997)
+        helyek.push_back(i);
+    for (int i = 41000; i > 40500; --i)
+        helyek.push_back(i);
+    helyek.push_back(69999);
+    for (int i : helyek) {
+        EXPECT_EQ(q.valueAt(i, "x").toLongLong(), varhato[size_t(i)].first) << i;
+        EXPECT_EQ(q.valueAt(i, "szoveg").toString(), varhato[size_t(i)].second) << i;
+        EXPECT_EQ(q.valueAt(i, "ketszer").toLongLong(), 2 * varhato[size_t(i)].first) << i;
+    }
+    q.last();
+    EXPECT_EQ(q.value("x").toLongLong(), varhato.back().first);
+
+    // Closing drops the temporary table; opening again reads the same.
+    q.close();
+    EXPECT_EQ(count(db(), "SELECT count(*) FROM sqlite_temp_master"), 0);
+    q.open();
+    EXPECT_EQ(q.valueAt(12345, "x").toLongLong(), varhato[12345].first);
+}
+
 TEST_F(QueryTest, UpperTurnsHungarianAccentsIntoCapitals) {
     Query q(db());
     q.setSql("SELECT UPPER('árvíztűrő tükörfúrógép') AS nagy, upper(tema) AS t, lower('ŐSZ') AS kicsi\n"
