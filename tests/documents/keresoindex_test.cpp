@@ -243,6 +243,27 @@ TEST_F(KeresoIndexTeszt, AnOlderFileIsFilledInStepsThatCanStopAndGoOn) {
     EXPECT_EQ(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
     sqlite3_finalize(st);
     osszevet(100);
+
+    // Every row a hit (the empty text): the order is the plain statement's, in the Hungarian
+    // alphabet with the key last.
+    const auto rendezve = [&](const char* feltetel) {
+        std::vector<qint64> ids;
+        sqlite3_stmt* r = nullptr;
+        const QByteArray sql = QByteArray("SELECT doksi FROM doksi ") + feltetel +
+                               " ORDER BY doksi_id COLLATE HU, tema COLLATE HU, doksi";
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql.constData(), -1, &r, nullptr), SQLITE_OK);
+        while (sqlite3_step(r) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(r, 0));
+        sqlite3_finalize(r);
+        return ids;
+    };
+    const std::vector<qint64> mind = talalat(M::MezoElejen, "", true);
+    EXPECT_EQ(mind.size(), 45500u);
+    EXPECT_EQ(mind, rendezve(""));
+    const std::vector<qint64> barhol = talalat(M::Barhol, "", true);
+    EXPECT_GT(barhol.size(), 40000u);
+    EXPECT_EQ(barhol, rendezve("WHERE doksi_id IS NOT NULL OR tema IS NOT NULL OR kulcsszavak IS NOT NULL OR "
+                               "szerzo IS NOT NULL OR figy_szoveg IS NOT NULL"));
 }
 
 // A statement that reads for seconds: a constant subquery counting to a large number.
