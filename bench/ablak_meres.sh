@@ -71,11 +71,22 @@ t_main=$(now)
 sleep 2
 lepesek+=("megnyitás|$t_enter|$(now)")
 xdotool windowactivate --sync "$main" 2>/dev/null
+# The clicks below assume the full-screen main window: wait until the window manager has sized it.
+for _ in $(seq 1 50); do
+  w=$(xdotool getwindowgeometry "$main" 2>/dev/null | awk '/Geometry/ {split($2, a, "x"); print a[1]}')
+  [ "${w:-0}" -ge 1270 ] && break
+  sleep 0.1
+done
+sleep 1
 
 # Column titles of the full-screen main window (1280 x 1024, its frame filling the work area).
-cim() { xdotool mousemove "$1" 164 click 1; }
-for x in 403 630 751 1002 92; do lepes "rendezés x=$x" cim "$x"; done
-szur_menu() { xdotool mousemove 90 99 click 1; sleep 0.4; }
+cim() { xdotool mousemove "$1" 164 sleep 0.2 click 1; }
+# ABLAK_KEP=/tmp/x keeps a screenshot after each sort, to see that the click sorted.
+for x in 403 630 751 1002 92; do
+  lepes "rendezés x=$x" cim "$x"
+  [ -n "${ABLAK_KEP:-}" ] && import -window root "$ABLAK_KEP-$x.png"
+done
+szur_menu() { xdotool mousemove 90 99 sleep 0.2 click 1; sleep 0.4; }
 kiadva() { szur_menu; xdotool key Up Return; }
 lepes "Kiadva be" kiadva
 lepes "Kiadva ki" kiadva
