@@ -41,16 +41,7 @@ QString folderFor(const benchmark::State& state) {
 }
 
 // The document list as the main window opens it.
-struct List {
-    explicit List(const QString& folder, const QString& order = QStringLiteral("doksi_id")) {
-        db.open(folder);
-        t = std::make_unique<data::Table>(db, QStringLiteral("doksi.DB"));
-        t->setIndexFieldNames(order);
-        t->open();
-    }
-    data::Database db;
-    std::unique_ptr<data::Table> t;
-};
+using bench::List;
 
 void readGridRows(data::Cursor& c, int from, int count) {
     for (int pos = from; pos < from + count && pos < c.recordCount(); ++pos)

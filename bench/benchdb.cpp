@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -61,6 +62,31 @@ sqlite3* openRaw(const QString& folder) {
     // The data layer's own collation, so the baseline runs on the very same indexes.
     data::hu::registerSqlFunctions(db);
     return db;
+}
+
+List::List(const QString& folder, const QString& order) {
+    db.open(folder);
+    t = std::make_unique<data::Table>(db, QStringLiteral("doksi.DB"));
+    t->setIndexFieldNames(order);
+    t->open();
+}
+
+namespace {
+double statusMb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+} // namespace
+
+double rssMb() {
+    return statusMb("VmRSS:");
+}
+double peakRssMb() {
+    return statusMb("VmHWM:");
 }
 
 } // namespace bench

@@ -26,27 +26,8 @@ namespace {
 
 const QString kCel = QDir::temp().filePath(QStringLiteral("velmora-export-bench.csv"));
 
-long peakRssKb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-struct Lista {
-    explicit Lista(int n) {
-        db.open(bench::sharedDatabase(n));
-        t = std::make_unique<data::Table>(db, QStringLiteral("doksi.DB"));
-        t->setIndexFieldNames(QStringLiteral("doksi_id"));
-        t->open();
-    }
-    data::Database db;
-    std::unique_ptr<data::Table> t;
-};
-
 void BM_ExportText(benchmark::State& state) {
-    Lista l(int(state.range(0)));
+    bench::List l(bench::sharedDatabase(int(state.range(0))));
     dbadmin::ExportBeallitas b;
     b.mezok = l.t->fieldNames();
     b.tobbsoros = true;
@@ -68,13 +49,13 @@ void BM_ExportText(benchmark::State& state) {
     state.counters["rows_per_s"] =
         benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["max_gap_ms"] = maxGap;
-    state.counters["peak_rss_mb"] = double(peakRssKb()) / 1024.0;
+    state.counters["peak_rss_mb"] = bench::peakRssMb();
     QFile::remove(kCel);
 }
 
 // Stop pressed half way: the time from the press to the file being written and the call back.
 void BM_ExportTextStopHalfWay(benchmark::State& state) {
-    Lista l(int(state.range(0)));
+    bench::List l(bench::sharedDatabase(int(state.range(0))));
     dbadmin::ExportBeallitas b;
     b.mezok = l.t->fieldNames();
     const qint64 half = l.t->recordCount() / 2;
@@ -144,7 +125,7 @@ void SqlSelect(benchmark::State& state, const char* sql) {
             for (const QString& f : e.fieldNames())
                 benchmark::DoNotOptimize(e.valueAt(pos, f));
         state.counters["rows"] = e.recordCount();
-        state.counters["peak_rss_mb"] = double(peakRssKb()) / 1024.0;
+        state.counters["peak_rss_mb"] = bench::peakRssMb();
         e.close();
     }
 }

@@ -17,43 +17,24 @@
 namespace {
 
 // Resident memory of this process in megabytes.
-double rssMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& sor : f.readAll().split('\n'))
-        if (sor.startsWith("VmRSS:")) return sor.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
-// The main window's document list, open in its starting order.
-struct List {
-    explicit List(int docs) {
-        db.open(bench::sharedDatabase(docs));
-        t = std::make_unique<data::Table>(db, QStringLiteral("doksi.DB"));
-        t->setIndexFieldNames(QStringLiteral("doksi_id"));
-        t->open();
-    }
-    data::Database db;
-    std::unique_ptr<data::Table> t;
-};
 
 // aNyomtatkep up to the preview showing its first page (the window is built, not run).
 void BM_ReportPreviewOpen(benchmark::State& state) {
-    List l(int(state.range(0)));
-    const double elotte = rssMb();
+    bench::List l(bench::sharedDatabase(int(state.range(0))));
+    const double elotte = bench::rssMb();
     for (auto _ : state) {
         const reports::Jelentes j = reports::EgyszeruLista(std::make_shared<reports::KurzorForras>(*l.t),
                                                            reports::TulajdonosOlvas(l.db));
         reports::Tfrm_Nyomtatasikep w(j);
         benchmark::DoNotOptimize(w.oldalFelirat());
     }
-    state.counters["rss_mb"] = rssMb();
-    state.counters["rss_added_mb"] = rssMb() - elotte;
+    state.counters["rss_mb"] = bench::rssMb();
+    state.counters["rss_added_mb"] = bench::rssMb() - elotte;
 }
 
 // The last page straight after opening: laid out from its number, no walk.
 void BM_ReportPreviewLastPage(benchmark::State& state) {
-    List l(int(state.range(0)));
+    bench::List l(bench::sharedDatabase(int(state.range(0))));
     const reports::Jelentes j =
         reports::EgyszeruLista(std::make_shared<reports::KurzorForras>(*l.t), reports::TulajdonosOlvas(l.db));
     reports::Tfrm_Nyomtatasikep w(j);
@@ -66,7 +47,7 @@ void BM_ReportPreviewLastPage(benchmark::State& state) {
 
 // The whole simple list written as PDF.
 void BM_ReportPdf(benchmark::State& state) {
-    List l(int(state.range(0)));
+    bench::List l(bench::sharedDatabase(int(state.range(0))));
     const QString fajl = QDir::temp().filePath(QStringLiteral("velmora-bench-lista.pdf"));
     const reports::Jelentes j =
         reports::EgyszeruLista(std::make_shared<reports::KurzorForras>(*l.t), reports::TulajdonosOlvas(l.db));
