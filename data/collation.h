@@ -24,6 +24,12 @@ QByteArray lowerUtf8(const char* s, int n);
 // the case fold. hu_prefix(t, p) implies searchForm(t) begins with searchForm(p), and
 // upper(t) LIKE holding a stretch s implies searchForm(t) holds searchForm(s).
 QString searchForm(const QString& s);
+// Whether the search form tells no more than the test itself: every code point with the same
+// search form as a character of the text has that character as its upper case (for upper(t)
+// LIKE, given the upper-cased text) or folds as it does (for hu_prefix). Then the index's
+// candidates are exactly the rows the test would find.
+bool searchFormExactForUpper(const QString& upperText);
+bool searchFormExactForFold(const QString& text);
 // A stretch of the Hungarian order: the texts whose sortKey() lies in [lower, upper].
 struct KeyRange {
     QByteArray lower, upper;

@@ -3,6 +3,7 @@
 #include "collation.h"
 #include "folderlock.h"
 #include "jelszo.h"
+#include "orderrank.h"
 #include "query.h"
 #include "schema.h"
 #include "sqlite_util.h"
@@ -215,6 +216,7 @@ struct Database::Impl {
     const Table* exclusiveOwner = nullptr;
     QString exclusiveTable;
     FolderLock presence; // tells the maintenance tool that this program has the folder open
+    std::unique_ptr<OrderRanks> ranks = std::make_unique<OrderRanks>();
 };
 
 Database::Database(QObject* parent) : QObject(parent), d(std::make_unique<Impl>()) {}
@@ -255,6 +257,10 @@ void Database::open(const QString& folder) {
     d->dataVersion = sql::scalarInt(h, QStringLiteral("PRAGMA data_version"));
 }
 
+OrderRanks& Database::orderRanks() const {
+    return *d->ranks;
+}
+
 sqlite3* Database::openReader() const {
     if (!d->h) throw DbError(QStringLiteral("Nincs megnyitott adatbázis."));
     sqlite3* h = nullptr;
@@ -284,6 +290,7 @@ void Database::close() {
     // Every statement is finalised by now, so the file is released here and not later.
     if (sqlite3_close(d->h) != SQLITE_OK) sqlite3_close_v2(d->h);
     d->h = nullptr;
+    d->ranks->clear();
     d->presence.release();
     d->folder.clear();
     d->txDepth = 0;

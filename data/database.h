@@ -14,6 +14,7 @@ namespace data {
 
 // One database folder: the SQLite file velmora.db inside it, holding all tables.
 class Cursor;
+class OrderRanks;
 class Table;
 struct TableDef;
 
@@ -65,6 +66,8 @@ public:
     // A second, read-only connection to the same file, for reading in another thread; the
     // caller closes it (sqlite3_close). Throws DbError when no database is open.
     sqlite3* openReader() const;
+    // Row orders read once and kept while the file is unchanged; any thread may use them.
+    OrderRanks& orderRanks() const;
 
     // Other programs' changes. True when another connection changed the file since the last
     // look; then foreignChange() tells the cursors, which read their rows again.

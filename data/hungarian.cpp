@@ -165,6 +165,74 @@ QByteArray lowerUtf8(const char* s, int n) {
     return mapUtf8(s, n, [](UChar32 c) { return u_tolower(c); });
 }
 
+namespace {
+
+// For each search form shared by several code points (or by one whose upper case or fold is
+// another character): the one upper case and the one fold all its code points have, or -1
+// when they differ. Forms missing here belong to one code point that maps to itself.
+struct FormClasses {
+    QHash<UChar32, UChar32> upper, folded;
+    FormClasses() {
+        const auto merge = [](QHash<UChar32, UChar32>& m, UChar32 form, UChar32 v) {
+            auto it = m.find(form);
+            if (it == m.end())
+                m.insert(form, v);
+            else if (*it != v)
+                *it = -1;
+        };
+        for (UChar32 x = 0; x <= 0x10FFFF; ++x) {
+            const UChar32 f = mapCase<CaseMap::Search>(x);
+            const UChar32 u = u_toupper(x);
+            const UChar32 fo = fold(x);
+            if (f == x && u == x && fo == x) continue;
+            merge(upper, f, u);
+            merge(folded, f, fo);
+        }
+        // A form's own code point belongs to its class when it maps to itself.
+        for (auto it = upper.begin(); it != upper.end(); ++it)
+            if (mapCase<CaseMap::Search>(it.key()) == it.key() && u_toupper(it.key()) == it.key() &&
+                *it != it.key())
+                *it = -1;
+        for (auto it = folded.begin(); it != folded.end(); ++it)
+            if (mapCase<CaseMap::Search>(it.key()) == it.key() && fold(it.key()) == it.key() &&
+                *it != it.key())
+                *it = -1;
+    }
+};
+
+const FormClasses& formClasses() {
+    static const FormClasses classes;
+    return classes;
+}
+
+// Every code point of `s` passes `plain`; a lone surrogate never does.
+template <typename F> bool everyChar(const QString& s, F plain) {
+    for (qsizetype i = 0; i < s.size();) {
+        UChar32 c;
+        U16_NEXT(s.utf16(), i, s.size(), c);
+        if (U_IS_SURROGATE(c) || !plain(c)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool searchFormExactForUpper(const QString& upperText) {
+    const FormClasses& k = formClasses();
+    return everyChar(upperText, [&k](UChar32 c) {
+        const UChar32 f = mapCase<CaseMap::Search>(c);
+        return k.upper.value(f, f) == c;
+    });
+}
+
+bool searchFormExactForFold(const QString& text) {
+    const FormClasses& k = formClasses();
+    return everyChar(text, [&k](UChar32 c) {
+        const UChar32 f = mapCase<CaseMap::Search>(c);
+        return k.folded.value(f, f) == fold(c);
+    });
+}
+
 QString searchForm(const QString& s) {
     const QByteArray u = s.toUtf8();
     return QString::fromUtf8(mapUtf8(u.constData(), int(u.size()), &mapCase<CaseMap::Search>));

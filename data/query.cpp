@@ -3,6 +3,7 @@
 #include "collation.h"
 #include "database.h"
 #include "filter.h"
+#include "orderrank.h"
 #include "sqlite_util.h"
 #include "table.h"
 #include "values.h"
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -582,12 +584,16 @@ struct Query::IdPlan {
     bool sortHere = false;
     std::vector<OrderTerm> terms;
     bool pushed = false;
+    // "SELECT rowid FROM t ORDER BY ..., rowid": the whole table in the statement's order (for
+    // OrderRanks); empty when the order cannot be walked alone.
+    QString walk;
 };
 
 // Row ids read on a connection of their own in another thread (openInBackground).
 struct Query::Background {
     quint64 gen = 0;
     sqlite3* reader = nullptr;
+    OrderRanks* ranks = nullptr; // the database's, which outlives its queries
     IdPlan plan;
     std::unique_ptr<QThread> thread;
     std::atomic<bool> stop{false};
@@ -740,10 +746,42 @@ namespace {
 // result is left to SQLite's ordered statement, which walks the sort index and keeps only ids.
 constexpr size_t kSortHereMax = 100000;
 
-std::vector<qint64> readIds(sqlite3* h, const Query::IdPlan& p, const std::atomic<bool>* stop) {
+// From this many rows on, a selection is put in order by the ranks of the whole table (one walk
+// of its index, kept while the file is unchanged) rather than by collation keys (~4 µs a row).
+constexpr size_t kRanksFrom = 20000;
+
+// A read transaction: the ranks and the rows come from one state of the file.
+struct ReadTransaction {
+    sqlite3* h;
+    explicit ReadTransaction(sqlite3* c) : h(c) { sql::exec(h, QStringLiteral("BEGIN")); }
+    ~ReadTransaction() { sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+};
+
+// `ranks`: the database's ranks, for a connection that has no transaction of its own open.
+std::vector<qint64> readIds(sqlite3* h, const Query::IdPlan& p, const std::atomic<bool>* stop,
+                            OrderRanks* ranks) {
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     std::vector<qint64> ids;
     if (stopped()) return ids;
+    const bool rankable = p.sortHere && ranks && !p.walk.isEmpty() && sqlite3_get_autocommit(h);
+    std::optional<ReadTransaction> tx;
+    if (rankable) tx.emplace(h);
+    const auto readAll = [&](sql::Stmt& st) {
+        while (st.step()) {
+            ids.push_back(st.columnInt(0));
+            if ((ids.size() & 0xfff) == 0 && stopped()) return;
+        }
+    };
+    if (rankable && ranks->current(h, p.walk)) {
+        sql::Stmt st;
+        prepareOn(h, st, QStringLiteral("SELECT rowid ") + p.from, p.params, p.extra);
+        readAll(st);
+        if (stopped()) return {};
+        if (ranks->sort(h, p.walk, ids, stop)) return ids;
+        ids.clear();
+    }
     if (p.sortHere) {
         QStringList cols;
         for (const OrderTerm& o : p.terms)
@@ -754,6 +792,18 @@ std::vector<qint64> readIds(sqlite3* h, const Query::IdPlan& p, const std::atomi
         std::vector<std::pair<QByteArray, qint64>> keyed;
         bool tooMany = false;
         while (st.step()) {
+            if (rankable && keyed.size() == kRanksFrom) {
+                for (const auto& k : keyed)
+                    ids.push_back(k.second);
+                keyed = {};
+                ids.push_back(st.columnInt(0));
+                readAll(st);
+                if (stopped()) return {};
+                if (ranks->sort(h, p.walk, ids, stop)) return ids;
+                ids.clear();
+                tooMany = true;
+                break;
+            }
             if (keyed.size() == kSortHereMax) {
                 tooMany = true;
                 break;
@@ -814,6 +864,14 @@ std::optional<Query::IdPlan> Query::planPaged() const {
     // Without a WHERE SQLite walks the sort index, which beats any sort.
     p.sortHere = (one.filters || p.pushed) && !one.terms.empty();
     p.terms = one.terms;
+    // The order alone over the whole table; not with parameters in it or a LIMIT after it.
+    QString order = one.order.trimmed();
+    while (order.endsWith(QLatin1Char(';')))
+        order = order.chopped(1).trimmed();
+    static const QRegularExpression param(QStringLiteral("[?:@$]"));
+    if (p.sortHere && one.pushable && !order.contains(param))
+        p.walk = QStringLiteral("SELECT rowid FROM %1").arg(sql::quoteId(one.table->name)) + one.alias +
+                 QLatin1Char(' ') + order + QStringLiteral(", rowid");
     return p;
 }
 
@@ -840,7 +898,7 @@ void Query::installPaged(const IdPlan& p, std::vector<qint64> ids) {
 bool Query::openPaged() {
     const std::optional<IdPlan> p = planPaged();
     if (!p) return false;
-    installPaged(*p, readIds(d->h(), *p, nullptr));
+    installPaged(*p, readIds(d->h(), *p, nullptr, nullptr));
     return true;
 }
 
@@ -861,12 +919,13 @@ void Query::openInBackground(std::function<void(const QString& error, bool stopp
     auto job = std::make_unique<Background>();
     job->gen = ++d->backgroundGen;
     job->reader = d->db.openReader();
+    job->ranks = &d->db.orderRanks();
     job->plan = std::move(*p);
     job->done = std::move(done);
     Background* j = job.get();
     job->thread.reset(QThread::create([j] {
         try {
-            j->ids = readIds(j->reader, j->plan, &j->stop);
+            j->ids = readIds(j->reader, j->plan, &j->stop, j->ranks);
         } catch (const DbError& e) {
             j->error = e.message();
         }

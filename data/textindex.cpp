@@ -90,28 +90,44 @@ bool keresoIndexEpit(Database& db, const std::function<bool(qint64, qint64)>& pr
     return true;
 }
 
-QString likeJeloltek(const QString& upperPattern) {
+Jeloltek likeJeloltek(const QString& upperPattern) {
     QStringList reszek;
+    QStringList nyers;
     QString resz;
+    bool rovid = false; // a literal stretch too short to look up
     const auto zar = [&] {
-        if (hu::charCount(resz) >= 3) reszek << kifejezes(hu::searchForm(resz));
+        if (hu::charCount(resz) >= 3) {
+            reszek << kifejezes(hu::searchForm(resz));
+            nyers << resz;
+        } else if (!resz.isEmpty()) {
+            rovid = true;
+        }
         resz.clear();
     };
+    int helyettes = 0;
     for (QChar c : upperPattern) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_'))
+        if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
             zar();
-        else
+            ++helyettes;
+        } else {
             resz += c;
+        }
     }
     zar();
     if (reszek.isEmpty()) return {};
-    return feltetel(reszek.join(QStringLiteral(" AND ")));
+    // "%text%": the stretch anywhere in a field, which is what a phrase of the index tells.
+    const bool pontos = reszek.size() == 1 && !rovid && helyettes == 2 &&
+                        upperPattern.startsWith(QLatin1Char('%')) &&
+                        upperPattern.endsWith(QLatin1Char('%')) && hu::searchFormExactForUpper(nyers.front());
+    return {feltetel(reszek.join(QStringLiteral(" AND "))), pontos};
 }
 
-QString prefixJeloltek(const QString& prefix, const QStringList& fields) {
+Jeloltek prefixJeloltek(const QString& prefix, const QStringList& fields) {
     if (hu::charCount(prefix) < 3 || fields.isEmpty()) return {};
-    return feltetel(
-        QStringLiteral("{%1} : %2").arg(fields.join(QLatin1Char(' ')), kifejezes(hu::searchForm(prefix))));
+    // "^": the phrase at the start of the field.
+    return {feltetel(QStringLiteral("{%1} : ^%2")
+                         .arg(fields.join(QLatin1Char(' ')), kifejezes(hu::searchForm(prefix)))),
+            hu::searchFormExactForFold(prefix)};
 }
 
 } // namespace data

@@ -21,14 +21,22 @@ bool keresoIndexKesz(Database& db);
 // Returns whether the index is whole. Throws DbError on a failure of the file.
 bool keresoIndexEpit(Database& db, const std::function<bool(qint64, qint64)>& progress = {});
 
-// Condition on "doksi" that holds for every row whose upper-cased fields (those of
-// keresoMezok()) match the LIKE pattern `upperPattern` (already upper-cased, % and _ as
-// wildcards), and for few others: the row must hold each literal stretch of three or more
-// characters. Empty when the pattern has no such stretch (nothing to narrow by).
-QString likeJeloltek(const QString& upperPattern);
+// A condition on "doksi" that narrows a search to the rows the index can tell apart.
+// `pontos`: the condition alone finds exactly the rows of the test it stands for, so the
+// test itself need not run on them.
+struct Jeloltek {
+    QString feltetel; // empty: nothing to narrow by
+    bool pontos = false;
+};
+
+// Holds for every row whose upper-cased fields (those of keresoMezok()) match the LIKE pattern
+// `upperPattern` (already upper-cased, % and _ as wildcards), and for few others: the row must
+// hold each literal stretch of three or more characters. Exact for one stretch between two %
+// whose characters the search form does not merge with others.
+Jeloltek likeJeloltek(const QString& upperPattern);
 
 // Likewise for rows where one of `fields` begins with `prefix`, letter case ignored
 // (the filter's 'text*'). Empty for a prefix shorter than three characters.
-QString prefixJeloltek(const QString& prefix, const QStringList& fields);
+Jeloltek prefixJeloltek(const QString& prefix, const QStringList& fields);
 
 } // namespace data

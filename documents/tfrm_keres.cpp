@@ -205,14 +205,19 @@ QString Tfrm_Keres::KeresoSql(Modszer modszer, const QString& szoveg, const QStr
 }
 
 Tfrm_Keres::Terv Tfrm_Keres::KeresoTerv(Modszer modszer, const QString& szoveg, bool index) {
-    QString jeloltek;
+    data::Jeloltek jeloltek;
     if (index && modszer == Barhol)
         jeloltek = data::likeJeloltek(QLatin1Char('%') + data::upperHu(szoveg) + QLatin1Char('%'));
     // The filter's prefix is the text itself ("text*"); an exact value finds its rows by the
     // fields' own indexes.
     if (index && modszer == MezoElejen)
         jeloltek = data::prefixJeloltek(szoveg, {QStringLiteral("doksi_id"), QStringLiteral("tema")});
-    return {KeresoSql(modszer, szoveg, jeloltek), KeresoSzuro(modszer, szoveg)};
+    // Where the index tells exactly the rows the test would find, the test need not read them.
+    if (jeloltek.pontos)
+        return {
+            QStringLiteral("SELECT * FROM doksi\nWHERE %1\nORDER BY doksi_id, tema").arg(jeloltek.feltetel),
+            {}};
+    return {KeresoSql(modszer, szoveg, jeloltek.feltetel), KeresoSzuro(modszer, szoveg)};
 }
 
 QString Tfrm_Keres::KeresoSzuro(Modszer modszer, const QString& szoveg) {

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 #include <sqlite3.h>
 #include <unicode/uchar.h>
+#include <unordered_map>
 
 namespace {
 
@@ -97,6 +99,48 @@ TEST(HungarianCase, TheSearchFormKeepsWhatTheSearchesTakeAsEqual) {
     EXPECT_EQ(data::hu::searchForm(folds).toUcs4(), forma);
     // And the prefix test agrees that they are equal.
     EXPECT_TRUE(data::startsWithHu(minden, folds));
+}
+
+// Where the search form merges no characters the test itself keeps apart, the index's
+// candidates are the hits: checked against the classes of every code point.
+TEST(HungarianCase, TheSearchFormIsExactOnlyWhereItMergesNothingMore) {
+    std::unordered_map<UChar32, std::set<UChar32>> felsok, foldok;
+    const auto forma = [](UChar32 c) { return u_toupper(u_foldCase(c, U_FOLD_CASE_DEFAULT)); };
+    for (UChar32 x = 0; x <= 0x10FFFF; ++x) {
+        felsok[forma(x)].insert(u_toupper(x));
+        foldok[forma(x)].insert(u_foldCase(x, U_FOLD_CASE_DEFAULT));
+    }
+    int pontosFelso = 0, pontosFold = 0;
+    for (UChar32 x = 1; x <= 0x10FFFF; ++x) {
+        if (U_IS_SURROGATE(x)) continue;
+        const char32_t c = char32_t(x), u = char32_t(u_toupper(x));
+        const bool felso = data::hu::searchFormExactForUpper(QString::fromUcs4(&u, 1));
+        ASSERT_EQ(felso, felsok[forma(UChar32(u))] == std::set<UChar32>{UChar32(u)}) << x;
+        const bool fold = data::hu::searchFormExactForFold(QString::fromUcs4(&c, 1));
+        ASSERT_EQ(fold, foldok[forma(x)].size() == 1) << x;
+        pontosFelso += felso;
+        pontosFold += fold;
+    }
+    EXPECT_GT(pontosFelso, 0x10000);
+    EXPECT_GT(pontosFold, 0x10000);
+
+    struct Eset {
+        const char* szoveg;
+        bool felso, fold;
+    };
+    // K: the Kelvin sign folds to k but is its own upper case; ẞ folds to ß; ı upper-cases to I
+    // but folds to itself.
+    const Eset esetek[] = {
+        {"bér", true, true},    {"SZE-2024", true, true}, {"kód", false, true}, {"straße", false, true},
+        {"iroda", true, false}, {"σοφία", true, true},    {"", true, true},
+    };
+    for (const Eset& e : esetek) {
+        const QString t = QString::fromUtf8(e.szoveg);
+        EXPECT_EQ(data::hu::searchFormExactForUpper(data::upperHu(t)), e.felso) << e.szoveg;
+        EXPECT_EQ(data::hu::searchFormExactForFold(t), e.fold) << e.szoveg;
+    }
+    // A lone surrogate is never taken as exact.
+    EXPECT_FALSE(data::hu::searchFormExactForUpper(QString(QChar(0xD800))));
 }
 
 TEST(HungarianCase, PrefixTestIgnoresCaseOnly) {

@@ -119,7 +119,14 @@ protected:
         q.setFilterCaseInsensitive(true);
         q.setFilter(t.szuro);
         q.setFiltered(!t.szuro.isEmpty());
-        q.open();
+        // As the window reads it: on a connection of its own, with the database's kept orders.
+        bool kesz = false;
+        q.openInBackground([&](const QString& hiba, bool) {
+            EXPECT_TRUE(hiba.isEmpty()) << hiba.toStdString();
+            kesz = true;
+        });
+        q.waitOpening(60000);
+        EXPECT_TRUE(kesz);
         std::vector<qint64> ids;
         for (int i = 0; i < q.recordCount(); ++i)
             ids.push_back(q.valueAt(i, "doksi").toLongLong());
@@ -160,7 +167,7 @@ protected:
     void osszevet(int n) {
         referenciaEpit();
         const std::vector<QString> e = ertekek();
-        int szukitett = 0, talalt = 0;
+        int szukitett = 0, talalt = 0, pontos = 0;
         for (int i = 0; i < n; ++i) {
             // Texts under three characters read the whole table either way: a few suffice.
             const QString s = toredek(e, i < 6);
@@ -173,14 +180,19 @@ protected:
                 std::sort(ids.begin(), ids.end());
                 ASSERT_EQ(ids, referencia(m, s))
                     << "method " << int(m) << " text \"" << s.toStdString() << "\"";
-                if (Tfrm_Keres::KeresoTerv(m, s, true).sql != Tfrm_Keres::KeresoTerv(m, s, false).sql)
-                    ++szukitett;
+                const QString sql = Tfrm_Keres::KeresoTerv(m, s, true).sql;
+                if (sql != Tfrm_Keres::KeresoTerv(m, s, false).sql) ++szukitett;
+                // The index alone decides (no LIKE, no filter).
+                if (!sql.contains("LIKE") && Tfrm_Keres::KeresoTerv(m, s, true).szuro.isEmpty() &&
+                    sql.contains("MATCH"))
+                    ++pontos;
                 if (!ids.empty()) ++talalt;
             }
         }
         // The fragments must exercise the index and find rows, or the comparison proves little.
         EXPECT_GT(szukitett, n);
         EXPECT_GT(talalt, n / 2);
+        EXPECT_GT(pontos, n / 4);
     }
 };
 
@@ -242,8 +254,6 @@ TEST_F(KeresoIndexTeszt, AnOlderFileIsFilledInStepsThatCanStopAndGoOn) {
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
     sqlite3_finalize(st);
-    osszevet(100);
-
     // Every row a hit (the empty text): the order is the plain statement's, in the Hungarian
     // alphabet with the key last.
     const auto rendezve = [&](const char* feltetel) {
@@ -264,6 +274,8 @@ TEST_F(KeresoIndexTeszt, AnOlderFileIsFilledInStepsThatCanStopAndGoOn) {
     EXPECT_GT(barhol.size(), 40000u);
     EXPECT_EQ(barhol, rendezve("WHERE doksi_id IS NOT NULL OR tema IS NOT NULL OR kulcsszavak IS NOT NULL OR "
                                "szerzo IS NOT NULL OR figy_szoveg IS NOT NULL"));
+    // The orders read for those stay at hand: the fragments below are put in order by them.
+    osszevet(100);
 }
 
 // A statement that reads for seconds: a constant subquery counting to a large number.

@@ -1,0 +1,132 @@
+#include "orderrank.h"
+
+#include "sqlite_util.h"
+
+#include <algorithm>
+#include <optional>
+#include <sqlite3.h>
+
+namespace data {
+
+struct OrderRanks::Ranks {
+    QString walk;
+    quint32 stamp = 0;
+    // Rows close together (the usual case): rank + 1 of row base + i, 0 for no row.
+    qint64 base = 0;
+    std::vector<quint32> dense;
+    // Rows far apart: (row id, rank) by row id.
+    std::vector<std::pair<qint64, quint32>> sparse;
+
+    bool find(qint64 id, quint32& rank) const {
+        if (!dense.empty()) {
+            if (id < base || id - base >= qint64(dense.size()) || dense[size_t(id - base)] == 0) return false;
+            rank = dense[size_t(id - base)] - 1;
+            return true;
+        }
+        const auto it = std::lower_bound(sparse.begin(), sparse.end(), std::make_pair(id, quint32(0)));
+        if (it == sparse.end() || it->first != id) return false;
+        rank = it->second;
+        return true;
+    }
+};
+
+namespace {
+
+// The file's change counter, which every writer in rollback-journal mode moves before it lets
+// readers in again. Read from the file itself under the read transaction's shared lock.
+std::optional<quint32> fileStamp(sqlite3* h) {
+    if (sqlite3_get_autocommit(h)) return std::nullopt; // no read transaction to hold it still
+    // The transaction takes the shared lock at its first read.
+    sql::scalarInt(h, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM sqlite_schema LIMIT 1)"));
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return std::nullopt;
+    unsigned char b[28];
+    if (f->pMethods->xRead(f, b, int(sizeof b), 0) != SQLITE_OK) return std::nullopt;
+    // Read and write versions 2: WAL mode.
+    if (b[18] != 1 || b[19] != 1) return std::nullopt;
+    return quint32(b[24]) << 24 | quint32(b[25]) << 16 | quint32(b[26]) << 8 | quint32(b[27]);
+}
+
+// SQLite walks an index for the order instead of sorting the whole table.
+bool servedByIndex(sqlite3* h, const QString& walk) {
+    sql::Stmt plan(h, QStringLiteral("EXPLAIN QUERY PLAN ") + walk);
+    while (plan.step())
+        if (plan.columnText(3).contains(QLatin1String("TEMP B-TREE"))) return false;
+    return true;
+}
+
+} // namespace
+
+OrderRanks::OrderRanks() = default;
+OrderRanks::~OrderRanks() = default;
+
+bool OrderRanks::current(sqlite3* h, const QString& walk) {
+    const std::optional<quint32> stamp = fileStamp(h);
+    std::lock_guard lock(m_);
+    return stamp && ranks_ && ranks_->walk == walk && ranks_->stamp == *stamp;
+}
+
+void OrderRanks::clear() {
+    std::lock_guard lock(m_);
+    ranks_.reset();
+}
+
+bool OrderRanks::sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids,
+                      const std::atomic<bool>* stop) {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    const std::optional<quint32> stamp = fileStamp(h);
+    if (!stamp) return false;
+    std::shared_ptr<const Ranks> r;
+    {
+        std::lock_guard lock(m_);
+        if (!ranks_ || ranks_->walk != walk || ranks_->stamp != *stamp) {
+            ranks_.reset(); // the old ones go before the new ones are read: memory stays bounded
+            if (!servedByIndex(h, walk)) return false;
+            std::vector<qint64> order;
+            sql::Stmt st(h, walk);
+            while (st.step()) {
+                order.push_back(st.columnInt(0));
+                if ((order.size() & 0xfff) == 0 && stopped()) return false;
+            }
+            auto fresh = std::make_shared<Ranks>();
+            fresh->walk = walk;
+            fresh->stamp = *stamp;
+            if (!order.empty()) {
+                const auto [lo, hi] = std::minmax_element(order.begin(), order.end());
+                const quint64 span = quint64(*hi) - quint64(*lo) + 1;
+                if (span <= 2 * order.size() + 1024) {
+                    fresh->base = *lo;
+                    fresh->dense.assign(size_t(span), 0);
+                    for (size_t i = 0; i < order.size(); ++i)
+                        fresh->dense[size_t(order[i] - *lo)] = quint32(i + 1);
+                } else {
+                    fresh->sparse.reserve(order.size());
+                    for (size_t i = 0; i < order.size(); ++i)
+                        fresh->sparse.emplace_back(order[i], quint32(i));
+                    std::sort(fresh->sparse.begin(), fresh->sparse.end());
+                }
+            }
+            ranks_ = std::move(fresh);
+        }
+        r = ranks_;
+    }
+    // Rank in the high half, the id's place in the low half: one integer sort.
+    std::vector<quint64> keyed;
+    keyed.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        quint32 rank = 0;
+        if (!r->find(ids[i], rank)) return false;
+        keyed.push_back(quint64(rank) << 32 | quint64(i));
+    }
+    if (stopped()) return false;
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<qint64> out;
+    out.reserve(ids.size());
+    for (quint64 k : keyed)
+        out.push_back(ids[size_t(k & 0xffffffffu)]);
+    ids = std::move(out);
+    return true;
+}
+
+} // namespace data

@@ -1,0 +1,151 @@
+// Row orders kept between reads: a selection put in order by ranks must come out as SQLite's
+// own ORDER BY gives it, also after another connection changed the file, with row ids far
+// apart, and never from ranks the file no longer matches.
+#include "data/orderrank.h"
+
+#include "dbhelpers.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <random>
+
+namespace {
+
+const QString kWalk = QStringLiteral(
+    "SELECT rowid FROM \"doksi\" ORDER BY \"doksi_id\" COLLATE HU, \"tema\" COLLATE HU, rowid");
+
+class OrderRankTeszt : public ::testing::Test {
+protected:
+    testing_support::TempDatabase tdb;
+    std::mt19937 rnd{42};
+    sqlite3* olvaso = nullptr;
+
+    void SetUp() override {
+        // Few distinct values: many ties, broken by the row id; accents and letter case.
+        const QStringList szavak{"alma", "Álom", "cukor", "Csiga", "cs", "zebra", "Zsák", "ő", "ö", ""};
+        sqlite3* h = tdb.db().handle();
+        dbtest::run(h, "BEGIN");
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(h, "INSERT INTO doksi (doksi_id, valtozat, tema) VALUES (?, 1, ?)", -1,
+                                     &st, nullptr),
+                  SQLITE_OK);
+        for (int i = 0; i < 20000; ++i) {
+            for (int k = 1; k <= 2; ++k) {
+                const int n = std::uniform_int_distribution<int>(0, int(szavak.size()))(rnd);
+                const QByteArray u = n < szavak.size() ? szavak[n].toUtf8() : QByteArray();
+                if (n < szavak.size())
+                    sqlite3_bind_text(st, k, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                else
+                    sqlite3_bind_null(st, k);
+            }
+            ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        dbtest::run(h, "COMMIT");
+        olvaso = tdb.db().openReader();
+    }
+    void TearDown() override { sqlite3_close(olvaso); }
+
+    std::vector<qint64> reszhalmaz(int szazalek) {
+        std::vector<qint64> ids;
+        for (const QString& s : dbtest::column(olvaso, "SELECT rowid FROM doksi"))
+            if (std::uniform_int_distribution<int>(0, 99)(rnd) < szazalek) ids.push_back(s.toLongLong());
+        std::shuffle(ids.begin(), ids.end(), rnd);
+        return ids;
+    }
+    // SQLite's own order of the same rows.
+    std::vector<qint64> sqliteSorrend(const std::vector<qint64>& ids) {
+        dbtest::run(olvaso, "CREATE TEMP TABLE IF NOT EXISTS valasztott (id INTEGER PRIMARY KEY)");
+        dbtest::run(olvaso, "DELETE FROM temp.valasztott");
+        QStringList v;
+        for (qint64 id : ids)
+            v << QString::number(id);
+        if (!v.isEmpty()) dbtest::run(olvaso, "INSERT INTO temp.valasztott VALUES (" + v.join("),(") + ")");
+        std::vector<qint64> out;
+        for (const QString& s : dbtest::column(olvaso, "SELECT rowid FROM doksi WHERE rowid IN "
+                                                       "(SELECT id FROM temp.valasztott) ORDER BY doksi_id "
+                                                       "COLLATE HU, tema COLLATE HU, rowid"))
+            out.push_back(s.toLongLong());
+        return out;
+    }
+    // One read transaction: ranks and rows of one state.
+    bool rendez(data::OrderRanks& r, std::vector<qint64>& ids, const QString& walk = kWalk) {
+        dbtest::run(olvaso, "BEGIN");
+        const bool ok = r.sort(olvaso, walk, ids, nullptr);
+        dbtest::run(olvaso, "COMMIT");
+        return ok;
+    }
+    bool friss(data::OrderRanks& r) {
+        dbtest::run(olvaso, "BEGIN");
+        const bool ok = r.current(olvaso, kWalk);
+        dbtest::run(olvaso, "COMMIT");
+        return ok;
+    }
+};
+
+TEST_F(OrderRankTeszt, SortsLikeSqliteAndFollowsEveryChange) {
+    data::OrderRanks r;
+    EXPECT_FALSE(friss(r));
+    for (int szazalek : {0, 1, 50, 100}) {
+        std::vector<qint64> ids = reszhalmaz(szazalek);
+        const std::vector<qint64> vart = sqliteSorrend(ids);
+        ASSERT_TRUE(rendez(r, ids));
+        EXPECT_EQ(ids, vart) << szazalek;
+        EXPECT_TRUE(friss(r));
+    }
+    // Another connection changes the order: the ranks are stale and read again.
+    dbtest::run(tdb.db(), "UPDATE doksi SET doksi_id = 'aaa' WHERE rowid % 7 = 0");
+    EXPECT_FALSE(friss(r));
+    std::vector<qint64> ids = reszhalmaz(30);
+    std::vector<qint64> vart = sqliteSorrend(ids);
+    ASSERT_TRUE(rendez(r, ids));
+    EXPECT_EQ(ids, vart);
+    // Any change counts, also one of another table.
+    dbtest::run(tdb.db(), "UPDATE beallit SET vanbelep = vanbelep");
+    dbtest::run(tdb.db(), "INSERT INTO tarolo (tarolo_nev) VALUES ('x')");
+    EXPECT_FALSE(friss(r));
+    // Row ids far apart; a row added meanwhile has its rank too.
+    dbtest::run(tdb.db(), "UPDATE doksi SET doksi = doksi * 100000 WHERE doksi % 3 = 0");
+    dbtest::run(tdb.db(), "INSERT INTO doksi (doksi, doksi_id, valtozat) VALUES (9000000000000, 'b', 1)");
+    ids = reszhalmaz(40);
+    ids.push_back(9000000000000);
+    vart = sqliteSorrend(ids);
+    ASSERT_TRUE(rendez(r, ids));
+    EXPECT_EQ(ids, vart);
+    // An id the file does not hold: no order is made up for it.
+    ids = {1, 2, 123456789};
+    EXPECT_FALSE(rendez(r, ids));
+    EXPECT_EQ(ids, (std::vector<qint64>{1, 2, 123456789}));
+}
+
+TEST_F(OrderRankTeszt, RefusesWhereItCannotTell) {
+    data::OrderRanks r;
+    std::vector<qint64> ids = reszhalmaz(10);
+    const std::vector<qint64> elotte = ids;
+    // No index serves the order: SQLite would sort the whole table every time.
+    EXPECT_FALSE(rendez(
+        r, ids, "SELECT rowid FROM \"doksi\" ORDER BY \"szerzo\" COLLATE HU, \"tema\" COLLATE HU, rowid"));
+    // Outside a read transaction the ranks cannot be matched to the rows.
+    EXPECT_FALSE(r.sort(olvaso, kWalk, ids, nullptr));
+    // Stopped.
+    std::atomic<bool> stop{true};
+    dbtest::run(olvaso, "BEGIN");
+    EXPECT_FALSE(r.sort(olvaso, kWalk, ids, &stop));
+    dbtest::run(olvaso, "COMMIT");
+    EXPECT_EQ(ids, elotte);
+
+    // A file in WAL mode: its change counter need not move.
+    QTemporaryDir dir;
+    sqlite3* wal = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() + "/w.db").toUtf8().constData(), &wal), SQLITE_OK);
+    dbtest::run(wal, "PRAGMA journal_mode=WAL; CREATE TABLE t (a); CREATE INDEX t_a ON t (a); "
+                     "INSERT INTO t VALUES (2), (1); BEGIN; SELECT * FROM t;");
+    std::vector<qint64> w{1, 2};
+    EXPECT_FALSE(r.sort(wal, "SELECT rowid FROM t ORDER BY a, rowid", w, nullptr));
+    dbtest::run(wal, "COMMIT");
+    sqlite3_close(wal);
+}
+
+} // namespace
