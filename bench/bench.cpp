@@ -5,6 +5,7 @@
 
 #include "data/database.h"
 #include "data/hungarian.h"
+#include "data/orderrank.h"
 #include "data/query.h"
 #include "data/table.h"
 #include "data/textindex.h"
@@ -424,7 +425,9 @@ void BM_RawWinCounter(benchmark::State& state) {
 // order, the search as it stands without the index.
 using Modszer = Tfrm_Keres::Modszer;
 
-void BM_Search(benchmark::State& state, Modszer m, const char* text) {
+// `cold`: the row orders kept by the database are dropped before each search, as after any
+// change of the file; otherwise they stay, as between searches of a user who changes nothing.
+void searchRun(benchmark::State& state, Modszer m, const char* text, bool cold) {
     data::Database db;
     db.open(folderFor(state));
     const Tfrm_Keres::Terv terv =
@@ -436,15 +439,26 @@ void BM_Search(benchmark::State& state, Modszer m, const char* text) {
     q.setFiltered(!terv.szuro.isEmpty());
     int rows = 0;
     for (auto _ : state) {
-        q.open();
+        // As the window reads: on a connection of its own in a thread, then the first screen.
+        q.openInBackground([](const QString&, bool) {});
+        q.waitOpening(600000);
         rows = q.recordCount();
         for (int pos = 0; pos < kPage && pos < rows; ++pos)
             benchmark::DoNotOptimize(q.valueAt(pos, QStringLiteral("tema")));
         state.PauseTiming();
         q.close();
+        if (cold) db.orderRanks().clear();
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
+}
+
+void BM_Search(benchmark::State& state, Modszer m, const char* text) {
+    searchRun(state, m, text, false);
+}
+
+void BM_SearchCold(benchmark::State& state, Modszer m, const char* text) {
+    searchRun(state, m, text, true);
 }
 
 void BM_RawSearch(benchmark::State& state, Modszer m, const char* text) {
@@ -495,6 +509,7 @@ VELMORA_BENCH(WinJumpLast, kMicrosecond);
 VELMORA_BENCH(WinCounter, kMicrosecond);
 #define VELMORA_SEARCH(name, method, text)                                                                   \
     BENCHMARK_CAPTURE(BM_Search, name, method, text)->Apply(sizes)->Unit(benchmark::kMillisecond);           \
+    BENCHMARK_CAPTURE(BM_SearchCold, name, method, text)->Apply(sizes)->Unit(benchmark::kMillisecond);       \
     BENCHMARK_CAPTURE(BM_RawSearch, name, method, text)->Apply(sizes)->Unit(benchmark::kMillisecond)
 
 VELMORA_SEARCH(anywhere_ber, Modszer::Barhol, "bér");

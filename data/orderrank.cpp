@@ -73,7 +73,7 @@ void OrderRanks::clear() {
 }
 
 bool OrderRanks::sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids,
-                      const std::atomic<bool>* stop) {
+                      const std::atomic<bool>* stop, Missing missing) {
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     const std::optional<quint32> stamp = fileStamp(h);
     if (!stamp) return false;
@@ -116,15 +116,19 @@ bool OrderRanks::sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids,
     keyed.reserve(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
         quint32 rank = 0;
-        if (!r->find(ids[i], rank)) return false;
+        if (!r->find(ids[i], rank)) {
+            if (missing == Missing::Drop) continue;
+            return false;
+        }
         keyed.push_back(quint64(rank) << 32 | quint64(i));
     }
     if (stopped()) return false;
     std::sort(keyed.begin(), keyed.end());
     std::vector<qint64> out;
-    out.reserve(ids.size());
-    for (quint64 k : keyed)
-        out.push_back(ids[size_t(k & 0xffffffffu)]);
+    out.reserve(keyed.size());
+    for (size_t k = 0; k < keyed.size(); ++k)
+        if (k == 0 || keyed[k] >> 32 != keyed[k - 1] >> 32)
+            out.push_back(ids[size_t(keyed[k] & 0xffffffffu)]);
     ids = std::move(out);
     return true;
 }

@@ -31,7 +31,11 @@ public:
     // False, `ids` untouched, when it cannot: no index serves the order (SQLite would sort the
     // whole table), the file is in WAL mode (its change counter may stand still), an id has no
     // rank, or `stop` was set meanwhile.
-    bool sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids, const std::atomic<bool>* stop);
+    // With Missing::Drop, ids the table does not hold are left out and repeated ones kept once
+    // (the rows of "key IN (...)").
+    enum class Missing { Refuse, Drop };
+    bool sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids, const std::atomic<bool>* stop,
+              Missing missing = Missing::Refuse);
 
     // Forgets the ranks (their memory too).
     void clear();

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -449,6 +448,8 @@ struct OneTable {
     bool pushable = false;
     QString alias;
     QString where;
+    // The WHERE is "<key> IN (<select>)" and nothing else: that select's text.
+    QString keysFrom;
 };
 
 // "SELECT * FROM <table> [[AS] alias] ..." over one table of ours; no table when it is
@@ -483,6 +484,23 @@ OneTable oneTable(const Statement& st) {
     if (shape.where >= 0) {
         const int from = st.tok(shape.where).end;
         one.where = st.text.mid(from, orderStart - from).trimmed();
+        const int w = shape.where;
+        const int last = (shape.order >= 0 ? shape.order : st.size()) - 1;
+        const auto isKey = [&](int k) {
+            if (!st.isName(k)) return false;
+            const QString n = st.name(k);
+            if (n.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0) return true;
+            const FieldDef* f = table->field(n);
+            return f && f->type == FieldType::AutoInc;
+        };
+        if (isKey(w + 1) && st.isWord(w + 2, "IN") && st.isPunct(w + 3, '(') && st.isWord(w + 4, "SELECT") &&
+            last > w + 4 && st.isPunct(last, ')') && st.depth(last) == 0) {
+            bool inside = true;
+            for (int k = w + 4; k < last; ++k)
+                inside = inside && st.depth(k) > 0;
+            if (inside)
+                one.keysFrom = st.text.mid(st.tok(w + 4).start, st.tok(last).start - st.tok(w + 4).start);
+        }
     }
     return one;
 }
@@ -587,6 +605,9 @@ struct Query::IdPlan {
     // "SELECT rowid FROM t ORDER BY ..., rowid": the whole table in the statement's order (for
     // OrderRanks); empty when the order cannot be walked alone.
     QString walk;
+    // The statement's rows are the ids this select gives that the table holds (its WHERE is
+    // "key IN (select)"): with ranks at hand, the table itself need not be read.
+    QString keysFrom;
 };
 
 // Row ids read on a connection of their own in another thread (openInBackground).
@@ -774,6 +795,24 @@ std::vector<qint64> readIds(sqlite3* h, const Query::IdPlan& p, const std::atomi
             if ((ids.size() & 0xfff) == 0 && stopped()) return;
         }
     };
+    // The select's ids, ordered (and those the table lacks dropped) by the ranks: no row of
+    // the table is read. Only whole numbers: another value would compare by its own rules.
+    if (rankable && !p.keysFrom.isEmpty()) {
+        sql::Stmt st;
+        prepareOn(h, st, p.keysFrom, p.params, {});
+        bool whole = st.columnCount() == 1;
+        while (whole && st.step()) {
+            if (st.columnType(0) == SQLITE_NULL) continue;
+            whole = st.columnType(0) == SQLITE_INTEGER;
+            ids.push_back(st.columnInt(0));
+            if ((ids.size() & 0xfff) == 0 && stopped()) return {};
+        }
+        if (whole && (ids.size() >= kRanksFrom || ranks->current(h, p.walk)) &&
+            ranks->sort(h, p.walk, ids, stop, OrderRanks::Missing::Drop))
+            return ids;
+        if (stopped()) return {};
+        ids.clear();
+    }
     if (rankable && ranks->current(h, p.walk)) {
         sql::Stmt st;
         prepareOn(h, st, QStringLiteral("SELECT rowid ") + p.from, p.params, p.extra);
@@ -864,14 +903,20 @@ std::optional<Query::IdPlan> Query::planPaged() const {
     // Without a WHERE SQLite walks the sort index, which beats any sort.
     p.sortHere = (one.filters || p.pushed) && !one.terms.empty();
     p.terms = one.terms;
-    // The order alone over the whole table; not with parameters in it or a LIMIT after it.
-    QString order = one.order.trimmed();
-    while (order.endsWith(QLatin1Char(';')))
-        order = order.chopped(1).trimmed();
-    static const QRegularExpression param(QStringLiteral("[?:@$]"));
-    if (p.sortHere && one.pushable && !order.contains(param))
-        p.walk = QStringLiteral("SELECT rowid FROM %1").arg(sql::quoteId(one.table->name)) + one.alias +
-                 QLatin1Char(' ') + order + QStringLiteral(", rowid");
+    // The order alone over the whole table, written from its terms (so statements written
+    // differently share it); not with a LIMIT after it.
+    if (p.sortHere && one.pushable) {
+        QStringList terms;
+        for (const OrderTerm& o : p.terms) {
+            const FieldDef& f = p.table->fields[o.field];
+            const bool text = f.type == FieldType::Text || f.type == FieldType::Memo;
+            terms << sql::quoteId(f.name) + (text ? QStringLiteral(" COLLATE HU") : QString()) +
+                         (o.desc ? QStringLiteral(" DESC") : QString());
+        }
+        p.walk = QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid")
+                     .arg(sql::quoteId(p.table->name), terms.join(QStringLiteral(", ")));
+    }
+    if (!p.walk.isEmpty() && !p.pushed) p.keysFrom = one.keysFrom;
     return p;
 }
 

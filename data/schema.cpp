@@ -210,11 +210,19 @@ QStringList ownIndexStatements(const TableDef& table) {
     for (const QString& f : ownIndexedFields(table.name))
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                    .arg(sql::quoteId(ownIndexName(table.name, f)), sql::quoteId(table.name), sql::quoteId(f));
-    if (table.name == QLatin1String("doksi"))
+    if (table.name == QLatin1String("doksi")) {
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"doksi\" (\"doksi_id\" COLLATE HU, \"tema\" "
                               "COLLATE HU)")
                    .arg(sql::quoteId(kSorrendIndex));
+        for (const QString& f : kElejeMezok)
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"doksi\" (hu_kereso(%2))")
+                       .arg(sql::quoteId(elejeIndex(f)), sql::quoteId(f));
+    }
     return out;
+}
+
+QString elejeIndex(const QString& field) {
+    return QStringLiteral("velmora_doksi_%1_eleje").arg(field);
 }
 
 QStringList ownIndexNames() {
@@ -223,6 +231,8 @@ QStringList ownIndexNames() {
         for (const QString& f : ownIndexedFields(t.name))
             out << ownIndexName(t.name, f);
     out << kSorrendIndex;
+    for (const QString& f : kElejeMezok)
+        out << elejeIndex(f);
     return out;
 }
 

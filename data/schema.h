@@ -59,6 +59,10 @@ QStringList createStatements(const TableDef& table);
 // CREATE INDEX IF NOT EXISTS, so they can be added to an older file when it is opened.
 QStringList ownIndexStatements(const TableDef& table);
 QStringList ownIndexNames();
+// The fields the detailed search looks up by their beginning, and the index of each on its
+// search form (hu_kereso): a beginning is a range of that index.
+inline const QStringList kElejeMezok = {QStringLiteral("doksi_id"), QStringLiteral("tema")};
+QString elejeIndex(const QString& field);
 
 // The detailed search's full-text index: an FTS5 trigram table of its own over the search form
 // (hu_kereso) of the five searched document fields, row id = document key, kept in step by

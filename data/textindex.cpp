@@ -123,10 +123,28 @@ Jeloltek likeJeloltek(const QString& upperPattern) {
 }
 
 Jeloltek prefixJeloltek(const QString& prefix, const QStringList& fields) {
-    if (hu::charCount(prefix) < 3 || fields.isEmpty()) return {};
-    // "^": the phrase at the start of the field.
-    return {feltetel(QStringLiteral("{%1} : ^%2")
-                         .arg(fields.join(QLatin1Char(' ')), kifejezes(hu::searchForm(prefix)))),
+    if (prefix.isEmpty() || fields.isEmpty() || prefix.contains(QChar(0))) return {};
+    QList<uint> felso = hu::searchForm(prefix).toUcs4();
+    for (uint c : felso)
+        if (QChar::isSurrogate(c)) return {};
+    const QString also =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(felso.constData()), felso.size());
+    // The texts that begin with `also` lie in [also, felso): its last character the next one.
+    if (felso.back() >= 0x10FFFF) return {};
+    felso.back() = felso.back() + 1 == 0xD800 ? 0xE000 : felso.back() + 1;
+    const auto literal = [](const QString& t) {
+        QString q = t;
+        q.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + q + QLatin1Char('\'');
+    };
+    const QString hatar =
+        literal(QString::fromUcs4(reinterpret_cast<const char32_t*>(felso.constData()), felso.size()));
+    QStringList reszek;
+    for (const QString& f : fields)
+        reszek << QStringLiteral(
+                      "SELECT rowid FROM \"doksi\" WHERE hu_kereso(%1) >= %2 AND hu_kereso(%1) < %3")
+                      .arg(sql::quoteId(f), literal(also), hatar);
+    return {QStringLiteral("\"doksi\" IN (%1)").arg(reszek.join(QStringLiteral(" UNION ALL "))),
             hu::searchFormExactForFold(prefix)};
 }
 

@@ -35,8 +35,9 @@ struct Jeloltek {
 // whose characters the search form does not merge with others.
 Jeloltek likeJeloltek(const QString& upperPattern);
 
-// Likewise for rows where one of `fields` begins with `prefix`, letter case ignored
-// (the filter's 'text*'). Empty for a prefix shorter than three characters.
+// Likewise for rows where one of `fields` begins with `prefix`, letter case ignored (the
+// filter's 'text*'): a range of each field's search-form index (elejeIndex). Exact where the
+// search form merges no characters that fold apart.
 Jeloltek prefixJeloltek(const QString& prefix, const QStringList& fields);
 
 } // namespace data

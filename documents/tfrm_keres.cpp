@@ -3,6 +3,7 @@
 #include "data/dberror.h"
 #include "data/hungarian.h"
 #include "data/query.h"
+#include "data/schema.h"
 #include "data/table.h"
 #include "data/textindex.h"
 #include "ui/ablak.h"
@@ -210,8 +211,7 @@ Tfrm_Keres::Terv Tfrm_Keres::KeresoTerv(Modszer modszer, const QString& szoveg, 
         jeloltek = data::likeJeloltek(QLatin1Char('%') + data::upperHu(szoveg) + QLatin1Char('%'));
     // The filter's prefix is the text itself ("text*"); an exact value finds its rows by the
     // fields' own indexes.
-    if (index && modszer == MezoElejen)
-        jeloltek = data::prefixJeloltek(szoveg, {QStringLiteral("doksi_id"), QStringLiteral("tema")});
+    if (index && modszer == MezoElejen) jeloltek = data::prefixJeloltek(szoveg, data::kElejeMezok);
     // Where the index tells exactly the rows the test would find, the test need not read them.
     if (jeloltek.pontos)
         return {

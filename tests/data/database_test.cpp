@@ -551,9 +551,10 @@ TEST(DatabaseUpgrade, FilterFieldsGetOurOwnIndexes) {
                               "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE "
                               "'velmora_%' ORDER BY name");
     };
-    const QStringList ours = {"velmora_doksi_bent",   "velmora_doksi_doksi_id_tema", "velmora_doksi_osztaly",
-                              "velmora_doksi_tarolo", "velmora_doksi_terulet",       "velmora_doksi_tipus",
-                              "velmora_doksi_ugyfel"};
+    const QStringList ours = {
+        "velmora_doksi_bent",    "velmora_doksi_doksi_id_eleje", "velmora_doksi_doksi_id_tema",
+        "velmora_doksi_osztaly", "velmora_doksi_tarolo",         "velmora_doksi_tema_eleje",
+        "velmora_doksi_terulet", "velmora_doksi_tipus",          "velmora_doksi_ugyfel"};
     {
         Database db;
         db.open(dir.path());

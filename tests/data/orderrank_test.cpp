@@ -2,6 +2,7 @@
 // own ORDER BY gives it, also after another connection changed the file, with row ids far
 // apart, and never from ranks the file no longer matches.
 #include "data/orderrank.h"
+#include "data/query.h"
 
 #include "dbhelpers.h"
 
@@ -146,6 +147,39 @@ TEST_F(OrderRankTeszt, RefusesWhereItCannotTell) {
     EXPECT_FALSE(r.sort(wal, "SELECT rowid FROM t ORDER BY a, rowid", w, nullptr));
     dbtest::run(wal, "COMMIT");
     sqlite3_close(wal);
+}
+
+// A query whose rows are "key IN (select)": read in the background with ranks, the select's
+// ids are put in order without reading the table. Same rows and order as SQLite's own
+// statement: repeated ids once, NULLs and ids the table lacks left out, and a value that is no
+// whole number sends it the ordinary way.
+TEST_F(OrderRankTeszt, KeyInSelectGivesTheStatementsOwnRows) {
+    dbtest::run(tdb.db(), "CREATE TABLE lista (x)");
+    dbtest::run(tdb.db(), "INSERT INTO lista SELECT doksi FROM doksi WHERE doksi % 4 <> 0");
+    dbtest::run(tdb.db(), "INSERT INTO lista SELECT doksi FROM doksi WHERE doksi % 2 = 1");
+    dbtest::run(tdb.db(), "INSERT INTO lista VALUES (NULL), (987654321), (-5)");
+    const auto olvas = [&](const QString& sql, bool hatterben) {
+        data::Query q(tdb.db());
+        q.setSql(sql);
+        if (hatterben) {
+            q.openInBackground(
+                [](const QString& hiba, bool) { EXPECT_TRUE(hiba.isEmpty()) << hiba.toStdString(); });
+            q.waitOpening(60000);
+        } else {
+            q.open();
+        }
+        std::vector<qint64> ids;
+        for (int i = 0; i < q.recordCount(); ++i)
+            ids.push_back(q.valueAt(i, "doksi").toLongLong());
+        return ids;
+    };
+    const QString sql = "SELECT * FROM doksi WHERE doksi IN (SELECT x FROM lista) ORDER BY doksi_id, tema";
+    const std::vector<qint64> vart = olvas(sql, false);
+    EXPECT_EQ(vart.size(), 15000u);
+    EXPECT_EQ(olvas(sql, true), vart);
+    EXPECT_TRUE(friss(tdb.db().orderRanks())); // the ranks were read for it
+    dbtest::run(tdb.db(), "INSERT INTO lista VALUES ('12')");
+    EXPECT_EQ(olvas(sql, true), olvas(sql, false));
 }
 
 } // namespace

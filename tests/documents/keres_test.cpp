@@ -262,14 +262,26 @@ TEST_F(KeresTeszt, SearchTextsAreBuiltAsTheyStand) {
     EXPECT_EQ(Tfrm_Keres::KeresoSzuro(M::MezoElejen, "d'Ab"), "(doksi_id='d''Ab*') or (tema='d''Ab*')");
     EXPECT_EQ(Tfrm_Keres::KeresoSzuro(M::TeljesenEgyezo, "d'Ab"), "(doksi_id='d''Ab') or (tema='d''Ab')");
 
-    // Without the full-text index the statements stand as they are; with it a condition on
-    // the candidates comes first (texts of three or more characters).
+    // Without the search's indexes the statements stand as they are. With them a condition on
+    // the candidates comes first: a stretch of three or more characters of the full-text
+    // index, or a range of the beginnings' index; the test itself stays where the index's
+    // search form merges characters it keeps apart (K and the Kelvin sign; ı and i).
     for (M m : {M::Barhol, M::MezoElejen, M::TeljesenEgyezo})
         EXPECT_EQ(Tfrm_Keres::KeresoTerv(m, "x'yz", false).sql, Tfrm_Keres::KeresoSql(m, "x'yz"));
-    EXPECT_EQ(Tfrm_Keres::KeresoTerv(M::MezoElejen, "ab", true).sql,
-              Tfrm_Keres::KeresoSql(M::MezoElejen, "ab"));
     EXPECT_EQ(Tfrm_Keres::KeresoTerv(M::TeljesenEgyezo, "abc", true).sql,
               Tfrm_Keres::KeresoSql(M::TeljesenEgyezo, "abc"));
+    EXPECT_EQ(Tfrm_Keres::KeresoTerv(M::Barhol, "ab", true).sql, Tfrm_Keres::KeresoSql(M::Barhol, "ab"));
+    const Tfrm_Keres::Terv eleje = Tfrm_Keres::KeresoTerv(M::MezoElejen, "d'b", true);
+    EXPECT_TRUE(eleje.szuro.isEmpty());
+    EXPECT_TRUE(eleje.sql.contains("hu_kereso(\"tema\") >= 'D''B' AND hu_kereso(\"tema\") < 'D''C'"))
+        << eleje.sql.toStdString();
+    EXPECT_EQ(Tfrm_Keres::KeresoTerv(M::MezoElejen, "iroda", true).szuro,
+              "(doksi_id='iroda*') or (tema='iroda*')");
+    const Tfrm_Keres::Terv barhol = Tfrm_Keres::KeresoTerv(M::Barhol, "iroda", true);
+    EXPECT_TRUE(barhol.sql.contains("MATCH '\"IRODA\"'") && !barhol.sql.contains("LIKE"))
+        << barhol.sql.toStdString();
+    EXPECT_TRUE(Tfrm_Keres::KeresoTerv(M::Barhol, "kód", true).sql.contains("LIKE"));
+    EXPECT_TRUE(Tfrm_Keres::KeresoTerv(M::Barhol, "ab%cd", true).sql.contains("LIKE"));
 
     // The window sends exactly these.
     Tfrm_Keres d(tdb.db(), &foablak);
