@@ -84,7 +84,7 @@ const QVector<MenuLeiras>& FoMenu() {
         {"Eszközök", {"aFigyelmeztet"}},
         {"Nyomtatások",
          {"aNyomReszletes", "-", "aNyomMozgIdoszak", "aNyomCsakKint", "aNyomLejart", "aNyomOsztaly"}},
-        {"Rendszer", {"aTulajdonos", "-", "aFelhasznalo", "aSQL", "aArchiv", "-", "aBeallit"}},
+        {"Rendszer", {"aTulajdonos", "-", "aFelhasznalo", "aSQL", "aArchiv", "-", "aBeallit", "aAdatbazis"}},
         {"Súgó", {"aSugo", "aFontos", "-", "aHonlap", "aLevel", "aUjdonsag", "-", "aNevjegy"}},
     };
     return menu;

@@ -1,5 +1,7 @@
 #include "tfrm_main.h"
 
+#include "dbadmin/tfrm_adatbazisokbde.h"
+#include "dbadmin/tfrm_beallit.h"
 #include "dbadmin/tfrm_hatarolt.h"
 #include "dbadmin/tfrm_sql.h"
 #include "documents/dokumentum.h"
@@ -20,6 +22,7 @@
 #include "ui/ablak.h"
 #include "ui/beall.h"
 #include "ui/ikonok.h"
+#include "ui/informacio.h"
 #include "ui/inifile.h"
 #include "ui/kulsovaltozas.h"
 #include "ui/menustyle.h"
@@ -407,6 +410,15 @@ void Tfrm_Main::ParancsokEpit() {
 
     Parancs(QStringLiteral("aBetuNovel"), [this] { BetuMeret(+1); });
     Parancs(QStringLiteral("aBetuCsokkent"), [this] { BetuMeret(-1); });
+
+    Parancs(QStringLiteral("aBeallit"), [this] { dbadmin::BeallitParancs(this, db_); });
+    Parancs(QStringLiteral("aAdatbazis"), [this] { dbadmin::AdatbazisokMutat(this); });
+    Parancs(QStringLiteral("aSugo"), [] { ui::Sugo(); });
+    Parancs(QStringLiteral("aFontos"), [this] { ui::FontosMutat(this); });
+    Parancs(QStringLiteral("aHonlap"), [] { ui::Honlap(); });
+    Parancs(QStringLiteral("aLevel"), [] { ui::Level(); });
+    Parancs(QStringLiteral("aUjdonsag"), [] { ui::Ujdonsag(); });
+    Parancs(QStringLiteral("aNevjegy"), [this] { ui::NevjegyMutat(this); });
 }
 
 bool Tfrm_Main::jelen(const QString& elem) const {

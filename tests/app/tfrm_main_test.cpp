@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,10 +224,12 @@ TEST_F(DocumentListTest, MenusAndToolbarsHoldTheBuiltCommandsInOrder) {
             "aTorzsUgyfel]",
             "Eszközök[aFigyelmeztet]",
             "Nyomtatások[aNyomReszletes,-,aNyomMozgIdoszak,aNyomCsakKint,aNyomLejart,aNyomOsztaly]",
-            "Rendszer[aTulajdonos,-,aFelhasznalo,aSQL]"}));
-    EXPECT_EQ(describe(w->ToolBar1->actions()),
-              (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aFelhasznalo", "aSQL", "-", "aTulajdonos",
-                           "-", "aBezar"}));
+            "Rendszer[aTulajdonos,-,aFelhasznalo,aSQL,-,aBeallit,aAdatbazis]",
+            "Súgó[aSugo,aFontos,-,aHonlap,aLevel,aUjdonsag,-,aNevjegy]"}));
+    EXPECT_EQ(
+        describe(w->ToolBar1->actions()),
+        (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aBeallit", "-", "aFelhasznalo", "aSQL", "-",
+                     "aTulajdonos", "-", "aSugo", "-", "aHonlap", "aLevel", "aUjdonsag", "-", "aBezar"}));
     EXPECT_EQ(
         describe(w->ToolBar2->actions()),
         (QStringList{"aKeresReszletes", "Szűr" + szuro, "-", "aUj", "aSzerkeszt", "aTorol", "-", "aNyomtat",
@@ -254,6 +257,17 @@ TEST_F(DocumentListTest, MenusAndToolbarsHoldTheBuiltCommandsInOrder) {
     EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
     EXPECT_EQ(szur->toolTip(), "Szűr");
     EXPECT_EQ(w->menuBar()->actions().value(2)->menu()->actions().value(2)->statusTip(), "Szűr");
+}
+
+TEST_F(DocumentListTest, SettingsNeedTheRightAndF1OpensTheProgramFoldersHelp) {
+    open();
+    Beall.Rendszergazda = false;
+    trigger("aBeallit"); // no dialog: it would wait here
+    EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Hiba), QStringList{"Nincs jogosultság a művelethez."});
+    QDir().mkpath(ProgramMappa + "/Help");
+    QFile(ProgramMappa + "/Help/index.htm").open(QIODevice::WriteOnly);
+    QTest::keyClick(w.get(), Qt::Key_F1);
+    EXPECT_EQ(dialogs.opened, QStringList{QDir(ProgramMappa).filePath("Help/index.htm")});
 }
 
 TEST_F(DocumentListTest, TitleClickSortsHighlightsAndFocusesTheSearchBox) {
