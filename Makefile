@@ -1,5 +1,6 @@
-# Entry points: `make run` builds and starts Velmora, `make test` builds and runs every test.
-.PHONY: all build run test bench clean format
+# Entry points: `make run` builds and starts Velmora, `make test` builds and runs every test,
+# `make package` builds the Debian package build/velmora_<version>_<arch>.deb.
+.PHONY: all build run test bench package clean format
 
 all: build
 
@@ -16,6 +17,9 @@ bench: build
 	./build/bench/velmora_bench
 	./build/bench/velmora_bench_reports
 	./build/bench/velmora_export_bench
+
+package: build
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build

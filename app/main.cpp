@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
     UtvonalakBeallit(QCoreApplication::applicationFilePath());
     ui::QtForditasBetolt();
     ui::IkonTemaBeallit();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/logo.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/ikon.svg")));
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("hu.quorvel.Velmora"));
 
     KerekForditas kerek;
     app.installEventFilter(&kerek);

@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     HordozhatoEllenoriz();
     ui::QtForditasBetolt();
     ui::IkonTemaBeallit();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/logo.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora/ikon.svg")));
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("hu.quorvel.Velmora_Upd"));
 
     Tfrm_Upd_Main w(IniFajl, AdatMappa);
     w.show();
