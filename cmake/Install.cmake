@@ -48,7 +48,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Quorvel)
-set(CPACK_PACKAGE_CONTACT "Quorvel <velmora@quorvel.hu>")
+set(CPACK_PACKAGE_CONTACT "Quorvel <info@quorvel.hu>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "registry of the paper documents of a small office")
 set(CPACK_PACKAGE_DESCRIPTION
     "Velmora registers the incoming and outgoing paper documents of an office, finds them again by
