@@ -10,7 +10,7 @@ PKGS=(
   breeze-icon-theme fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev python3-xlrd python3-openpyxl
   xvfb openbox xdotool x11-utils
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

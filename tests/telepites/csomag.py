@@ -77,9 +77,9 @@ def linked_libraries(binary):
 
 def main():
     build, source, version = sys.argv[1:4]
-    for tool in ("cpack", "dpkg-deb", "dpkg-shlibdeps", "dpkg-query", "readelf", "ldd"):
+    for tool in ("cpack", "dpkg-deb", "dpkg-shlibdeps", "file", "dpkg-query", "readelf", "ldd"):
         if not shutil.which(tool):
-            print(f"skipped: {tool} is not installed (Debian packages cmake, dpkg-dev, binutils)")
+            print(f"skipped: {tool} is not installed (Debian packages cmake, dpkg-dev, file, binutils)")
             return SKIP
 
     with tempfile.TemporaryDirectory() as tmp:
