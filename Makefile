@@ -17,6 +17,7 @@ bench: build
 	./build/bench/velmora_bench
 	./build/bench/velmora_bench_reports
 	./build/bench/velmora_export_bench
+	./build/bench/velmora_archive_bench
 
 package: build
 	cd build && cpack -G DEB

@@ -1,5 +1,6 @@
 #include "tfrm_main.h"
 
+#include "dbadmin/archivalas.h"
 #include "dbadmin/tfrm_adatbazisokbde.h"
 #include "dbadmin/tfrm_beallit.h"
 #include "dbadmin/tfrm_hatarolt.h"
@@ -375,6 +376,7 @@ void Tfrm_Main::ParancsokEpit() {
     Parancs(QStringLiteral("aKiad"), [this] { KiadParancs(this, db_, *tbl_, Mozgas()); });
     Parancs(QStringLiteral("aVisszavesz"), [this] { VisszaveszParancs(this, db_, *tbl_, Mozgas()); });
     Parancs(QStringLiteral("aSQL"), [this] { dbadmin::SzabadLekerdezes(this, db_); });
+    Parancs(QStringLiteral("aArchiv"), [this] { dbadmin::Archival(this); });
     Parancs(QStringLiteral("aFelhasznalo"), [this] { users::FelhasznalokMutat(this, db_); });
     Parancs(QStringLiteral("aTulajdonos"),
             [this] { users::TulajdonosSzerkeszt(this, db_, [this] { CimBeallit(); }); });
@@ -581,6 +583,7 @@ void Tfrm_Main::closeEvent(QCloseEvent* e) {
 
 void Tfrm_Main::FormClose() {
     if (Megszakitva || vege_) return;
+    dbadmin::ArchivalasEmlekezteto(this);
     try {
         BeallitasokMent();
     } catch (const ui::IniError& e) {

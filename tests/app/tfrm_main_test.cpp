@@ -224,11 +224,11 @@ TEST_F(DocumentListTest, MenusAndToolbarsHoldTheBuiltCommandsInOrder) {
             "aTorzsUgyfel]",
             "Eszközök[aFigyelmeztet]",
             "Nyomtatások[aNyomReszletes,-,aNyomMozgIdoszak,aNyomCsakKint,aNyomLejart,aNyomOsztaly]",
-            "Rendszer[aTulajdonos,-,aFelhasznalo,aSQL,-,aBeallit,aAdatbazis]",
+            "Rendszer[aTulajdonos,-,aFelhasznalo,aSQL,aArchiv,-,aBeallit,aAdatbazis]",
             "Súgó[aSugo,aFontos,-,aHonlap,aLevel,aUjdonsag,-,aNevjegy]"}));
     EXPECT_EQ(
         describe(w->ToolBar1->actions()),
-        (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aBeallit", "-", "aFelhasznalo", "aSQL", "-",
+        (QStringList{"aBetuNovel", "aBetuCsokkent", "-", "aBeallit", "-", "aFelhasznalo", "aSQL", "aArchiv", "-",
                      "aTulajdonos", "-", "aSugo", "-", "aHonlap", "aLevel", "aUjdonsag", "-", "aBezar"}));
     EXPECT_EQ(
         describe(w->ToolBar2->actions()),
