@@ -1,6 +1,6 @@
 // The archive of a database folder (10 000 and 1 000 000 documents), beside its twin: the same
 // bytes through zlib at level 9 in one stream on one thread. Counters: MB of input a second,
-// the archive's share of the input, and the snapshot's share of the wall time.
+// the archive's share of the input, the snapshot's time and the longest gap between reports.
 #include "benchdb.h"
 
 #include "data/archive.h"
@@ -33,19 +33,21 @@ qint64 folderBytes(const QString& folder) {
 void BM_Archive(benchmark::State& state) {
     const QString folder = bench::sharedDatabase(int(state.range(0)));
     const qint64 input = folderBytes(folder);
-    double firstProgressMs = 0, maxGapMs = 0;
+    const qint64 dbBytes =
+        QFileInfo(QDir(folder).filePath(QString::fromLatin1(data::Database::kFileName))).size();
+    double snapshotS = 0, maxGapMs = 0;
     for (auto _ : state) {
         QElapsedTimer t, gap;
         t.start();
         gap.start();
         bool first = true;
         data::ArchiveControl c;
-        // The snapshot is the part counted twice: the time to its end shows in the first
-        // report past the database's size.
+        // The snapshot comes first and reports the database's size: the time it holds its read
+        // lock (other programs' commits wait meanwhile).
         c.progress = [&](qint64 done, qint64) {
             maxGapMs = std::max(maxGapMs, gap.nsecsElapsed() / 1e6);
             gap.restart();
-            if (first && done > 0) firstProgressMs = t.nsecsElapsed() / 1e6, first = false;
+            if (first && done >= dbBytes) snapshotS = t.nsecsElapsed() / 1e9, first = false;
         };
         data::packFolder(folder, kCel, c);
     }
@@ -53,7 +55,7 @@ void BM_Archive(benchmark::State& state) {
         benchmark::Counter(double(input) / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ratio"] = double(QFileInfo(kCel).size()) / double(input);
     state.counters["threads"] = double(std::thread::hardware_concurrency());
-    state.counters["first_progress_ms"] = firstProgressMs;
+    state.counters["snapshot_s"] = snapshotS;
     state.counters["max_progress_gap_ms"] = maxGapMs;
     QFile::remove(kCel);
 }

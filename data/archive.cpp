@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryFile>
@@ -40,7 +41,10 @@ constexpr size_t kWindow = 32 * 1024;
 constexpr unsigned char kFinalBlock[] = {0x03, 0x00};
 // Pages the snapshot copies between progress reports and stop checks.
 constexpr int kSnapshotPages = 2048;
-constexpr int kBusyTimeoutMs = 3000;
+// How long the snapshot waits for a read lock that other programs' writes keep from it.
+constexpr qint64 kSnapshotWaitMs = 30000;
+// Copies started again because of other programs' commits before the copy holds its read lock.
+constexpr int kFreeRestarts = 3;
 
 QString errnoText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -419,8 +423,23 @@ struct Entry {
     qint64 size = 0;
 };
 
-// Copies the database of `dbFile` into `target` page by page, all under one read transaction
-// of its own, so no commit of another program lands half way.
+struct SnapshotWait {
+    const ArchiveControl& control;
+    QElapsedTimer since;
+    static int retry(void* self, int count) {
+        auto* w = static_cast<SnapshotWait*>(self);
+        if (count == 0) w->since.start();
+        if (stopped(w->control) || w->since.elapsed() > kSnapshotWaitMs) return 0;
+        ::usleep(200);
+        return 1;
+    }
+};
+
+// Copies the database of `dbFile` into `target` page by page. Each step reads under a lock of
+// its own and SQLite starts the copy again when another program commits in between, so the copy
+// is always one state of the file. Between steps other programs may commit freely; after a few
+// restarts the copy runs under one read transaction held throughout, so a busy database cannot
+// keep restarting it (its commits then wait for the copy).
 void takeSnapshot(const QString& dbFile, const QString& target, Progress& progress) {
     sqlite3* src = nullptr;
     int rc = sqlite3_open_v2(dbFile.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
@@ -429,9 +448,13 @@ void takeSnapshot(const QString& dbFile, const QString& target, Progress& progre
         throw DbError(QStringLiteral("Az adatbázis nem nyitható meg: %1\n%2")
                           .arg(dbFile, src ? QString::fromUtf8(sqlite3_errmsg(src))
                                            : QString::fromUtf8(sqlite3_errstr(rc))));
-    sqlite3_busy_timeout(src, kBusyTimeoutMs);
-    sql::exec(src, QStringLiteral("BEGIN"));
-    sql::scalarInt(src, QStringLiteral("SELECT count(*) FROM sqlite_master")); // takes the read lock
+    // A program that commits in a tight loop leaves a reader only short gaps: look often, and
+    // keep looking longer than a window would (the job runs apart and can be stopped).
+    SnapshotWait wait{progress.control, {}};
+    sqlite3_busy_handler(src, &SnapshotWait::retry, &wait);
+    const QString version = QStringLiteral("PRAGMA data_version");
+    qint64 lastVersion = sql::scalarInt(src, version);
+    int restarts = 0;
 
     sqlite3* dst = nullptr;
     rc = sqlite3_open_v2(target.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
@@ -444,7 +467,8 @@ void takeSnapshot(const QString& dbFile, const QString& target, Progress& progre
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b) throw DbError(QString::fromUtf8(sqlite3_errmsg(dst)));
     const qint64 pageSize = sql::scalarInt(src, QStringLiteral("PRAGMA page_size"));
-    int copied = 0;
+    int reported = 0; // a restarted copy does not move the bar back
+    bool held = false;
     do {
         if (stopped(progress.control)) {
             sqlite3_backup_finish(b);
@@ -452,15 +476,30 @@ void takeSnapshot(const QString& dbFile, const QString& target, Progress& progre
         }
         rc = sqlite3_backup_step(b, kSnapshotPages);
         const int now = sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b);
-        progress.add(qint64(now - copied) * pageSize);
-        copied = now;
+        if (now > reported) {
+            progress.add(qint64(now - reported) * pageSize);
+            reported = now;
+        }
+        // A commit since the start, or a step that met another program's lock (SQLite leaves
+        // the retry to the caller): hold a read transaction, waiting as any read does.
+        const bool busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        if (!held && rc == SQLITE_OK) {
+            const qint64 v = sql::scalarInt(src, version);
+            if (v != lastVersion) ++restarts;
+            lastVersion = v;
+        }
+        if (!held && (busy || restarts >= kFreeRestarts)) {
+            rc = sqlite3_exec(src, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) break;
+            held = true;
+        }
     } while (rc == SQLITE_OK);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) {
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) throw DbError(sql::lockedMessage());
         throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
     }
-    sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
+    if (held) sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 constexpr const char* kSnapshotPrefix = ".velmora-pillanatkep-";

@@ -185,10 +185,10 @@ TEST(Archive, BlocksSideBySideGiveTheExactBytesAtEverySizeAndThreadCount) {
 
 TEST(Archive, SnapshotIsWholeWhileAnotherConnectionWritesInALoop) {
     TempDatabase tdb(true);
-    // Enough pages that the copy takes many steps.
-    run(tdb.db(),
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-        "INSERT INTO ugyfel (ugyfel_nev, cim_cim) SELECT 'ügyfél ' || i, printf('%.90c', 'x') FROM n");
+    // Enough pages (32 MB) that the copy takes several steps, between which the writer commits.
+    run(tdb.db(), "CREATE TABLE ballaszt (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                  "WHERE i < 32) INSERT INTO ballaszt SELECT zeroblob(1048576) FROM n");
+    run(tdb.db(), "INSERT INTO ugyfel (ugyfel_nev) VALUES ('egy'), ('kettő')");
     tdb.db().close();
 
     std::atomic<bool> stop{false};
@@ -210,12 +210,18 @@ TEST(Archive, SnapshotIsWholeWhileAnotherConnectionWritesInALoop) {
     while (commits < 20)
         std::this_thread::yield();
     TempFolder out;
-    data::packFolder(tdb.folder(), out.sub("elo.zip"));
+    QString error;
+    try {
+        data::packFolder(tdb.folder(), out.sub("elo.zip"));
+    } catch (const data::DbError& e) {
+        error = e.message();
+    }
     const int before = commits;
-    while (commits < before + 20)
+    while (error.isEmpty() && commits < before + 20)
         std::this_thread::yield(); // the writer goes on afterwards
     stop = true;
     writer.join();
+    ASSERT_EQ(error, QString());
 
     writeFile(out.sub("copy.db"), readZip(out.sub("elo.zip")).value("velmora.db"));
     sqlite3* h = openCopy(out.sub("copy.db"));
@@ -224,7 +230,7 @@ TEST(Archive, SnapshotIsWholeWhileAnotherConnectionWritesInALoop) {
     EXPECT_EQ(tipus, count(h, "terulet"));
     EXPECT_GE(tipus, 20);
     EXPECT_LT(tipus, commits.load());
-    EXPECT_EQ(count(h, "ugyfel"), 20000);
+    EXPECT_EQ(count(h, "ugyfel"), 2);
     sqlite3_close(h);
 }
 
