@@ -72,6 +72,9 @@ start() {
 }
 stop() {
   xdotool windowactivate --sync "$main" >/dev/null 2>&1; xdotool key alt+F4
+  # The close-time archive reminder (no archive yet): "Nem".
+  local k; k=$(ablak "Kérdés" 5)
+  [ -n "$k" ] && { xdotool windowactivate --sync "$k" >/dev/null 2>&1; xdotool key Escape; }
   for _ in $(seq 1 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
   kill -9 "$app" 2>/dev/null; app=""
 }
