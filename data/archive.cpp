@@ -635,6 +635,9 @@ void packFolder(const QString& folder, const QString& zipFile, const ArchiveCont
                 fd = ::dup(snapshotFd);
                 if (fd < 0 || ::fstat(fd, &st) != 0) throw DbError(errnoText(errno));
                 st.st_mtime = ::time(nullptr);
+                // The live file's permissions, not the private copy's.
+                struct stat live {};
+                if (::stat(QFile::encodeName(e.path).constData(), &live) == 0) st.st_mode = live.st_mode;
             } else {
                 fd = ::open(QFile::encodeName(e.path).constData(), O_RDONLY | O_CLOEXEC);
                 if (fd < 0) throw DbError(QStringLiteral("%1: %2").arg(e.path, errnoText(errno)));
