@@ -79,6 +79,9 @@ TEST_F(MainWindowTest, FirstStartShowsTheChooserAndOpensTheTestDatabase) {
     EXPECT_EQ(w.Tbl()->indexFieldNames(), "doksi_id");
     EXPECT_EQ(w.frameGeometry().size(), QSize(800, 500));
     w.close();
+    // No archive yet (the default last day is 10 days back): asked; "No" still writes the file.
+    EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Kerdes),
+              QStringList{"Az adatbázis több mint 5 napja nem lett archiválva. Archiváljam most?"});
 
     ui::IniFile ini(IniFajl);
     EXPECT_EQ(ini.readString("Alapertek", "TeljesKep"), "0");
