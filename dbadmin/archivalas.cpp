@@ -178,6 +178,10 @@ std::optional<AdatbazisBejegyzes> Visszaallitas(QWidget* parent) {
     const QString mappa = ui::MappaDialog(
         parent, QStringLiteral("A visszaállított adatbázis mappája (új, üres mappa)"), AdatMappa);
     if (mappa.isEmpty()) return std::nullopt;
+    if (mappa.contains(QLatin1Char(';'))) { // the list stores "name;folder;"
+        ui::HibaUzenet(QStringLiteral("A mappa elérési útja nem tartalmazhat pontosvesszőt (;)."), parent);
+        return std::nullopt;
+    }
     if (data::Database::exists(mappa)) {
         ui::HibaUzenet(QStringLiteral("A választott mappában már van adatbázis:\r\n%1\r\n"
                                       "A visszaállításhoz új, üres mappát válasszon.")
@@ -214,7 +218,10 @@ std::optional<AdatbazisBejegyzes> Visszaallitas(QWidget* parent) {
         return std::nullopt;
     }
     ui::InfoUzenet(QStringLiteral("Az adatbázis visszaállítva:\r\n%1").arg(mappa), parent);
-    return AdatbazisBejegyzes{nev, mappa};
+    AdatbazisBejegyzes uj;
+    uj.adatbazis_nev = nev;
+    uj.utvonal = mappa;
+    return uj;
 }
 
 } // namespace dbadmin

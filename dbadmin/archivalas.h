@@ -1,5 +1,7 @@
 #pragma once
 
+#include "adatbazislista.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -18,15 +20,9 @@ bool Archival(QWidget* parent);
 // success writes [Archive] LastArchive at once. No success message; MentesDatum is untouched.
 bool MappaArchival(QWidget* parent, const QString& mappa);
 
-// A database list entry made by a restore.
-struct AdatbazisBejegyzes {
-    QString nev;
-    QString mappa;
-};
-
 // "Visszaállítás" of the database list: picks an archive, a new folder and a display name,
-// unpacks and checks the database. The new entry, or nothing when cancelled or failed (then
-// nothing of the restore is left on disk).
+// unpacks and checks the database. The new list entry (a new row: `adatbazis` -1), or nothing
+// when cancelled or failed (then nothing of the restore is left on disk).
 std::optional<AdatbazisBejegyzes> Visszaallitas(QWidget* parent);
 
 // The close-time question is due: the last archive is 5 or more days old, was never recorded,

@@ -144,6 +144,14 @@ TEST_F(ArchivalasTest, VisszaallitasAsksArchiveFolderAndNameAndReturnsTheEntry) 
     EXPECT_TRUE(
         dialogs.texts(ui::UzenetFajta::Hiba)[0].startsWith("A választott mappában már van adatbázis"));
 
+    // A folder with ";" cannot be stored in the list.
+    dialogs.shown.clear();
+    dialogs.files = {archiv()};
+    dialogs.folders = {target + ";x"};
+    EXPECT_FALSE(dbadmin::Visszaallitas(nullptr));
+    EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Hiba),
+              QStringList{"A mappa elérési útja nem tartalmazhat pontosvesszőt (;)."});
+
     // A name with ";" is asked again.
     dialogs.shown.clear();
     dialogs.files = {archiv()};
@@ -151,8 +159,8 @@ TEST_F(ArchivalasTest, VisszaallitasAsksArchiveFolderAndNameAndReturnsTheEntry) 
     dialogs.inputs = {QString("Régi;rossz"), QString("Májusi mentés")};
     const auto entry = dbadmin::Visszaallitas(nullptr);
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->nev, "Májusi mentés");
-    EXPECT_EQ(entry->mappa, target);
+    EXPECT_EQ(entry->adatbazis_nev, "Májusi mentés");
+    EXPECT_EQ(entry->utvonal, target);
     EXPECT_EQ(dialogs.texts(ui::UzenetFajta::Hiba), QStringList{"A név nem tartalmazhat pontosvesszőt (;)."});
     data::Database back;
     back.open(target);
