@@ -1,5 +1,7 @@
 #include "tfrm_adatbazisokbde.h"
 
+#include "archivalas.h"
+
 #include "tfrm_adatbazisokbde_szerkeszt.h"
 
 #include "ui/ablak.h"
@@ -37,8 +39,9 @@ struct ParancsSor {
 } // namespace
 
 QStringList Tfrm_AdatbazisokBDE::ParancsSorrend() {
-    return {QStringLiteral("aUj"),   QStringLiteral("aSzerkeszt"), QStringLiteral("aTorol"),
-            QStringLiteral("-"),     QStringLiteral("aTeszt"),     QStringLiteral("-"),
+    return {QStringLiteral("aUj"),       QStringLiteral("aSzerkeszt"),   QStringLiteral("aTorol"),
+            QStringLiteral("-"),         QStringLiteral("aTeszt"),       QStringLiteral("-"),
+            QStringLiteral("aArchival"), QStringLiteral("aVisszaallit"), QStringLiteral("-"),
             QStringLiteral("aBezar")};
 }
 
@@ -133,6 +136,10 @@ void Tfrm_AdatbazisokBDE::ParancsokEpit() {
          &Tfrm_AdatbazisokBDE::aTorolExecute},
         {"aTeszt", "Teszt", "Teszt", QKeyCombination(Qt::CTRL, Qt::Key_T), "dialog-ok-apply",
          &Tfrm_AdatbazisokBDE::aTesztExecute},
+        {"aArchival", "Bizt.mentés", "Biztonsági mentés", QKeyCombination(), "document-save-as",
+         &Tfrm_AdatbazisokBDE::aArchivalExecute},
+        {"aVisszaallit", "Visszaállítás", "Visszaállítás mentésből új mappába", QKeyCombination(),
+         "document-revert", &Tfrm_AdatbazisokBDE::aVisszaallitExecute},
         {"aBezar", "Bezár", "Bezár", QKeyCombination(Qt::Key_Escape), "window-close", nullptr},
     };
     for (const ParancsSor& p : kParancsok) {
@@ -243,6 +250,17 @@ void Tfrm_AdatbazisokBDE::aTesztExecute() {
         ui::InfoUzenet(QStringLiteral("Adatbázis mappa elérhető"), this);
     else
         ui::HibaUzenet(QStringLiteral("Nem létező adatbázis mappa"), this);
+}
+
+void Tfrm_AdatbazisokBDE::aArchivalExecute() {
+    if (AktualisSor() < 0) return;
+    dbadmin::MappaArchival(this, AktualisUtvonal());
+}
+
+// The restored database joins the list; a full list is said before anything is unpacked.
+void Tfrm_AdatbazisokBDE::aVisszaallitExecute() {
+    if (tele()) return;
+    if (const auto b = dbadmin::Visszaallitas(this)) UjBejegyzes(b->adatbazis_nev, b->utvonal);
 }
 
 void Tfrm_AdatbazisokBDE::showEvent(QShowEvent* event) {

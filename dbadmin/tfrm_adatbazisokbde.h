@@ -64,6 +64,8 @@ private:
     void aSzerkesztExecute();
     void aTorolExecute();
     void aTesztExecute();
+    void aArchivalExecute();
+    void aVisszaallitExecute();
     bool tele();
     // Opens the entry dialog on `b`; true when it ended with OK.
     bool szerkeszt(dbadmin::AdatbazisBejegyzes& b);

@@ -1,4 +1,5 @@
 // The database list window, its entry dialog and the write-back into Velmora.ini.
+#include "data/database.h"
 #include "data/hungarian.h"
 #include "dbadmin/tfrm_adatbazisokbde.h"
 #include "dbadmin/tfrm_adatbazisokbde_szerkeszt.h"
@@ -258,11 +259,13 @@ TEST_F(Adatbazisok, WindowLayoutCommandsAndColumnShares) {
     QStringList sav;
     for (QAction* a : l.ToolBar1->actions())
         sav << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(sav, (QStringList{"Új", "Szerkeszt", "Töröl", "-", "Teszt", "-", "Bezár"}));
+    EXPECT_EQ(sav, (QStringList{"Új", "Szerkeszt", "Töröl", "-", "Teszt", "-", "Bizt.mentés", "Visszaállítás",
+                                "-", "Bezár"}));
     QStringList menu;
     for (QAction* a : l.PopupMenu1->actions())
         menu << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    EXPECT_EQ(menu, (QStringList{"aUj", "aSzerkeszt", "aTorol", "-", "aTeszt", "-", "aBezar"}));
+    EXPECT_EQ(menu, (QStringList{"aUj", "aSzerkeszt", "aTorol", "-", "aTeszt", "-", "aArchival",
+                                 "aVisszaallit", "-", "aBezar"}));
     EXPECT_EQ(l.Szamlalo->text(), "0 / 0");
     l.resize(700, 300);
     l.show();
@@ -309,6 +312,49 @@ TEST(AdatbazisListaRendezes, MatchesABruteForceStableSort) {
         EXPECT_EQ(hely, varHely) << nev.toStdString();
         EXPECT_EQ(lista.sor(hely).utvonal, nev);
     }
+}
+
+// "Bizt.mentés" packs the current row's folder; "Visszaállítás" unpacks it into a new folder and
+// lists it; a full list says so before anything is asked.
+TEST_F(Adatbazisok, BackupOfTheCurrentRowAndRestoreIntoTheList) {
+    TempFolder hely;
+    const QString mappa = hely.sub("Iroda");
+    QDir().mkpath(mappa);
+    data::Database::create(mappa, QString("Iroda Kft."));
+    Beall.MentesUtvonal = hely.sub("Mentes");
+    QDir().mkpath(Beall.MentesUtvonal);
+    const QString zip = QDir(Beall.MentesUtvonal).filePath("iroda.zip");
+
+    Tfrm_AdatbazisokBDE l;
+    l.Betolt({{0, "Iroda", mappa}});
+    dialogs.files = {zip};
+    l.parancs("aArchival")->trigger();
+    EXPECT_TRUE(QFileInfo(zip).size() > 0);
+    EXPECT_TRUE(dialogs.texts(ui::UzenetFajta::Hiba).isEmpty()) << dialogs.texts().join("\n").toStdString();
+
+    const QString uj = hely.sub("Visszaallitva");
+    dialogs.files = {zip};
+    dialogs.folders = {uj};
+    dialogs.inputs = {QString("Visszaállított iroda")};
+    l.parancs("aVisszaallit")->trigger();
+    ASSERT_EQ(l.Sorok().size(), 2);
+    const auto sor = std::find_if(l.Sorok().begin(), l.Sorok().end(), [](const AdatbazisBejegyzes& b) {
+        return b.adatbazis_nev == "Visszaállított iroda";
+    });
+    ASSERT_NE(sor, l.Sorok().end());
+    EXPECT_EQ(sor->utvonal, uj);
+    EXPECT_TRUE(data::Database::exists(uj));
+
+    QVector<AdatbazisBejegyzes> tele;
+    for (int i = 0; i < AdatbazisLista::kLegtobb; ++i)
+        tele.append({i, QString("db%1").arg(i), mappa});
+    l.Betolt(tele);
+    dialogs.shown.clear();
+    dialogs.files = {zip};
+    l.parancs("aVisszaallit")->trigger();
+    EXPECT_EQ(dialogs.files.size(), 1u); // nothing was asked
+    ASSERT_EQ(dialogs.texts(ui::UzenetFajta::Hiba).size(), 1);
+    EXPECT_EQ(l.Sorok().size(), AdatbazisLista::kLegtobb);
 }
 
 } // namespace
