@@ -652,6 +652,7 @@ struct Query::Impl {
     bool pushed = false; // the row filter is part of the open statement's WHERE
     std::unique_ptr<Background> background;
     quint64 backgroundGen = 0;
+    std::unique_ptr<Background> warm; // reads the order's ranks ahead (warmOrder)
     // A large result of any other SELECT: its temporary table, row count and pages read.
     QString spill;
     int spillCount = 0;
@@ -983,6 +984,32 @@ void Query::openInBackground(std::function<void(const QString& error, bool stopp
     d->background->thread->start();
 }
 
+void Query::warmOrder() {
+    if (d->warm || !d->dbAlive) return;
+    auto job = std::make_unique<Background>();
+    try {
+        std::optional<IdPlan> p = planPaged();
+        if (!p || p->walk.isEmpty()) return;
+        job->plan = std::move(*p);
+        job->reader = d->db.openReader();
+    } catch (const DbError&) {
+        return; // only a head start: the open itself reports what is wrong
+    }
+    job->ranks = &d->db.orderRanks();
+    Background* j = job.get();
+    job->thread.reset(QThread::create([j] {
+        if (sqlite3_exec(j->reader, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+        try {
+            std::vector<qint64> none;
+            j->ranks->sort(j->reader, j->plan.walk, none, &j->stop);
+        } catch (const DbError&) {
+        }
+        sqlite3_exec(j->reader, "COMMIT", nullptr, nullptr, nullptr);
+    }));
+    d->warm = std::move(job);
+    d->warm->thread->start();
+}
+
 void Query::finishBackground() {
     const std::unique_ptr<Background> job = std::move(d->background);
     job->thread->wait();
@@ -1111,6 +1138,7 @@ void Query::open() {
 }
 
 void Query::close() {
+    d->warm.reset();       // the database may close next: the ranks must be left alone
     d->background.reset(); // stops and waits for a read still going
     if (!d->spill.isEmpty()) {
         if (sqlite3* h = d->dbAlive ? d->db.handle() : nullptr)

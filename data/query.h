@@ -40,6 +40,9 @@ public:
     // statement opens at once.
     void openInBackground(std::function<void(const QString& error, bool stopped)> done);
     void stopOpening();
+    // Reads ahead, in the background, the kept row order (OrderRanks) the statement's sort will
+    // use, so its first open does not wait for it. close() stops it.
+    void warmOrder();
     bool isOpening() const;
     // Waits up to `ms` for the background read; when it ends in time, `done` has run on return.
     bool waitOpening(int ms);

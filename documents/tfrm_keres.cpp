@@ -170,6 +170,10 @@ Tfrm_Keres::Tfrm_Keres(data::Database& db, QWidget* mainWindow)
     });
     oldalValtas(PageControl1->currentIndex());
     Edit1->setFocus();
+    // Hits are listed in ID order: the order of all documents is read ahead while the text is
+    // typed, so a search with many hits does not wait for it.
+    Query1->setSql(KeresoSql(Barhol, QString()));
+    Query1->warmOrder();
 }
 
 Tfrm_Keres::~Tfrm_Keres() = default;

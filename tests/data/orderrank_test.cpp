@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <random>
 
@@ -180,6 +181,20 @@ TEST_F(OrderRankTeszt, KeyInSelectGivesTheStatementsOwnRows) {
     EXPECT_TRUE(friss(tdb.db().orderRanks())); // the ranks were read for it
     dbtest::run(tdb.db(), "INSERT INTO lista VALUES ('12')");
     EXPECT_EQ(olvas(sql, true), olvas(sql, false));
+}
+
+// Read ahead while a window waits for its user: the ranks are there before the first open, and
+// closing the query meanwhile stops the reading.
+TEST_F(OrderRankTeszt, ReadAheadFillsTheRanksAndStopsAtClose) {
+    data::Query q(tdb.db());
+    q.setSql("SELECT * FROM doksi WHERE doksi_id IS NOT NULL ORDER BY doksi_id, tema");
+    q.warmOrder();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return friss(tdb.db().orderRanks()); }, 10000));
+    tdb.db().orderRanks().clear();
+    q.close();
+    q.warmOrder();
+    q.close(); // waits for the reading to stop
+    tdb.db().close();
 }
 
 } // namespace
