@@ -344,6 +344,10 @@ void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size, bool ellenori
 }
 
 QRect KeretTeglalap(const QWidget* w) {
+    // A shown window whose frame Qt does not know (yet, or any more: closed in a hurry) still has
+    // the frame learnt from the others around it; its client area stored as the frame would make it
+    // creep by the title bar's height at every opening.
+    if (w->isVisible() && !keretIsmert(w)) return w->geometry().marginsAdded(keret(w));
     keret(w); // learn the frame while it is there
     return w->frameGeometry();
 }
