@@ -772,15 +772,6 @@ constexpr size_t kSortHereMax = 100000;
 // of its index, kept while the file is unchanged) rather than by collation keys (~4 µs a row).
 constexpr size_t kRanksFrom = 20000;
 
-// A read transaction: the ranks and the rows come from one state of the file.
-struct ReadTransaction {
-    sqlite3* h;
-    explicit ReadTransaction(sqlite3* c) : h(c) { sql::exec(h, QStringLiteral("BEGIN")); }
-    ~ReadTransaction() { sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-};
-
 // `ranks`: the database's ranks, for a connection that has no transaction of its own open.
 std::vector<qint64> readIds(sqlite3* h, const Query::IdPlan& p, const std::atomic<bool>* stop,
                             OrderRanks* ranks) {
@@ -788,7 +779,8 @@ std::vector<qint64> readIds(sqlite3* h, const Query::IdPlan& p, const std::atomi
     std::vector<qint64> ids;
     if (stopped()) return ids;
     const bool rankable = p.sortHere && ranks && !p.walk.isEmpty() && sqlite3_get_autocommit(h);
-    std::optional<ReadTransaction> tx;
+    // The ranks and the rows from one state of the file.
+    std::optional<sql::ReadTransaction> tx;
     if (rankable) tx.emplace(h);
     const auto readAll = [&](sql::Stmt& st) {
         while (st.step()) {
@@ -998,13 +990,12 @@ void Query::warmOrder() {
     job->ranks = &d->db.orderRanks();
     Background* j = job.get();
     job->thread.reset(QThread::create([j] {
-        if (sqlite3_exec(j->reader, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+        const sql::ReadTransaction tx(j->reader);
         try {
             std::vector<qint64> none;
             j->ranks->sort(j->reader, j->plan.walk, none, &j->stop);
         } catch (const DbError&) {
         }
-        sqlite3_exec(j->reader, "COMMIT", nullptr, nullptr, nullptr);
     }));
     d->warm = std::move(job);
     d->warm->thread->start();

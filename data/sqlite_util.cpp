@@ -62,6 +62,21 @@ QString quoteId(const QString& name) {
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+QString quoteText(const QString& text) {
+    QString s = text;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+ReadTransaction::ReadTransaction(sqlite3* db) {
+    if (db && sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        h_ = db;
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (h_ && !sqlite3_get_autocommit(h_)) sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 Stmt::Stmt(sqlite3* db, const QString& sql) {
     prepare(db, sql.toUtf8());
 }

@@ -24,6 +24,21 @@ bool isIntegral(const QVariant& v);
 
 // Double-quoted SQL identifier.
 QString quoteId(const QString& name);
+// Single-quoted SQL text literal.
+QString quoteText(const QString& text);
+
+// A read transaction for the guard's lifetime when the connection has none open: reads that
+// span many statements see one state of the file under one shared lock. COMMIT at the end.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* h_ = nullptr;
+};
 
 // A prepared statement; finalised on destruction, reset after every completed run so it
 // never keeps a read lock.

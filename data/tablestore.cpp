@@ -306,15 +306,7 @@ void TableStore::remove(qint64 id) {
     st.run();
 }
 
-TableStore::Reading::Reading(TableStore& store) {
-    sqlite3* h = store.db_.handle();
-    if (h && sqlite3_get_autocommit(h) && sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-        h_ = h;
-}
-
-TableStore::Reading::~Reading() {
-    if (h_ && !sqlite3_get_autocommit(h_)) sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
-}
+TableStore::Reading::Reading(TableStore& store) : tx_(store.db_.handle()) {}
 
 void TableStore::release() {
     p_->page.finalize();

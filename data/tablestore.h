@@ -6,6 +6,7 @@
 
 #include "filter.h"
 #include "schema.h"
+#include "sqlite_util.h"
 
 #include <QVariant>
 #include <QVector>
@@ -84,12 +85,9 @@ public:
     class Reading {
     public:
         explicit Reading(TableStore& store);
-        ~Reading();
-        Reading(const Reading&) = delete;
-        Reading& operator=(const Reading&) = delete;
 
     private:
-        sqlite3* h_ = nullptr;
+        sql::ReadTransaction tx_;
     };
 
     // Drops the prepared statements (the connection is about to close).

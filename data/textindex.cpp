@@ -27,10 +27,8 @@ QString kifejezes(const QString& s) {
 }
 
 QString feltetel(const QString& match) {
-    QString lit = match;
-    lit.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("\"doksi\" IN (SELECT rowid FROM %1 WHERE %1 MATCH '%2')")
-        .arg(sql::quoteId(kKeresoTabla), lit);
+    return QStringLiteral("\"doksi\" IN (SELECT rowid FROM %1 WHERE %1 MATCH %2)")
+        .arg(sql::quoteId(kKeresoTabla), sql::quoteText(match));
 }
 
 } // namespace
@@ -132,18 +130,13 @@ Jeloltek prefixJeloltek(const QString& prefix, const QStringList& fields) {
     // The texts that begin with `also` lie in [also, felso): its last character the next one.
     if (felso.back() >= 0x10FFFF) return {};
     felso.back() = felso.back() + 1 == 0xD800 ? 0xE000 : felso.back() + 1;
-    const auto literal = [](const QString& t) {
-        QString q = t;
-        q.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QLatin1Char('\'') + q + QLatin1Char('\'');
-    };
     const QString hatar =
-        literal(QString::fromUcs4(reinterpret_cast<const char32_t*>(felso.constData()), felso.size()));
+        sql::quoteText(QString::fromUcs4(reinterpret_cast<const char32_t*>(felso.constData()), felso.size()));
     QStringList reszek;
     for (const QString& f : fields)
         reszek << QStringLiteral(
                       "SELECT rowid FROM \"doksi\" WHERE hu_kereso(%1) >= %2 AND hu_kereso(%1) < %3")
-                      .arg(sql::quoteId(f), literal(also), hatar);
+                      .arg(sql::quoteId(f), sql::quoteText(also), hatar);
     return {QStringLiteral("\"doksi\" IN (%1)").arg(reszek.join(QStringLiteral(" UNION ALL "))),
             hu::searchFormExactForFold(prefix)};
 }

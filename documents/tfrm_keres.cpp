@@ -4,6 +4,7 @@
 #include "data/hungarian.h"
 #include "data/query.h"
 #include "data/schema.h"
+#include "data/sqlite_util.h"
 #include "data/table.h"
 #include "data/textindex.h"
 #include "ui/ablak.h"
@@ -185,9 +186,7 @@ void Tfrm_Keres::oldalValtas(int oldal) {
 }
 
 QString Tfrm_Keres::Idezet(const QString& szoveg) {
-    QString s = szoveg;
-    s.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
+    return data::sql::quoteText(szoveg);
 }
 
 QString Tfrm_Keres::KeresoSql(Modszer modszer, const QString& szoveg, const QString& jeloltek) {
