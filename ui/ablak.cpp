@@ -283,8 +283,13 @@ bool keretIsmert(const QWidget* w) {
 QMargins keret(const QWidget* w) {
     if (keretIsmert(w)) {
         const QRect f = w->frameGeometry(), g = w->geometry();
-        gKeret =
-            QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                         f.bottom() - g.bottom());
+        // Between a move or resize and the window manager's answer the two rectangles can come from
+        // different moments: only a frame that lies around the client area is learnt.
+        const auto ertelmes = [](int v) { return v >= 0 && v <= 200; };
+        if (ertelmes(m.left()) && ertelmes(m.top()) && ertelmes(m.right()) && ertelmes(m.bottom()))
+            gKeret = m;
     }
     return gKeret;
 }
@@ -344,12 +349,11 @@ void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size, bool ellenori
 }
 
 QRect KeretTeglalap(const QWidget* w) {
-    // A shown window whose frame Qt does not know (yet, or any more: closed in a hurry) still has
-    // the frame learnt from the others around it; its client area stored as the frame would make it
-    // creep by the title bar's height at every opening.
-    if (w->isVisible() && !keretIsmert(w)) return w->geometry().marginsAdded(keret(w));
-    keret(w); // learn the frame while it is there
-    return w->frameGeometry();
+    // A shown window is stored as its client area with the learnt frame around it: Qt's own frame
+    // rectangle may be unknown (closed in a hurry) or half updated (just moved), and either stored
+    // would make the window creep or grow at every opening.
+    if (!w->isVisible()) return w->frameGeometry();
+    return w->geometry().marginsAdded(keret(w));
 }
 
 void HelyBetolt(QWidget* w) {
