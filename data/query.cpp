@@ -4,6 +4,7 @@
 #include "database.h"
 #include "filter.h"
 #include "orderrank.h"
+#include "readerjob.h"
 #include "sqlite_util.h"
 #include "table.h"
 #include "values.h"
@@ -11,8 +12,6 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
-#include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -612,26 +611,12 @@ struct Query::IdPlan {
 
 // Row ids read on a connection of their own in another thread (openInBackground).
 struct Query::Background {
-    quint64 gen = 0;
-    sqlite3* reader = nullptr;
     OrderRanks* ranks = nullptr; // the database's, which outlives its queries
     IdPlan plan;
-    std::unique_ptr<QThread> thread;
-    std::atomic<bool> stop{false};
     std::vector<qint64> ids;
     QString error;
     std::function<void(const QString&, bool)> done;
-    std::unique_ptr<QTimer> nudge; // repeats the interrupt after a stop
-
-    ~Background() {
-        if (thread) {
-            stop = true;
-            // An interrupt reaches only a statement already running: repeat until the read ends.
-            while (!thread->wait(QDeadlineTimer(20)))
-                if (reader) sqlite3_interrupt(reader);
-        }
-        if (reader) sqlite3_close(reader);
-    }
+    std::unique_ptr<ReaderJob> job; // last: stopped and waited for before the rest goes
 };
 
 struct Query::Impl {
@@ -651,8 +636,7 @@ struct Query::Impl {
     bool filterCi = false;
     bool pushed = false; // the row filter is part of the open statement's WHERE
     std::unique_ptr<Background> background;
-    quint64 backgroundGen = 0;
-    std::unique_ptr<Background> warm; // reads the order's ranks ahead (warmOrder)
+    std::unique_ptr<ReaderJob> warm; // reads the order's ranks ahead (warmOrder)
     // A large result of any other SELECT: its temporary table, row count and pages read.
     QString spill;
     int spillCount = 0;
@@ -954,85 +938,74 @@ void Query::openInBackground(std::function<void(const QString& error, bool stopp
         done(e.message(), false);
         return;
     }
-    auto job = std::make_unique<Background>();
-    job->gen = ++d->backgroundGen;
-    job->reader = d->db.openReader();
-    job->ranks = &d->db.orderRanks();
-    job->plan = std::move(*p);
-    job->done = std::move(done);
-    Background* j = job.get();
-    job->thread.reset(QThread::create([j] {
-        try {
-            j->ids = readIds(j->reader, j->plan, &j->stop, j->ranks);
-        } catch (const DbError& e) {
-            j->error = e.message();
-        }
-    }));
-    // Only the job still wanted is finished here; close() waits for and drops an older one.
-    connect(job->thread.get(), &QThread::finished, this, [this, gen = job->gen] {
-        if (d->background && d->background->gen == gen) finishBackground();
-    });
-    d->background = std::move(job);
-    d->background->thread->start();
+    auto bg = std::make_unique<Background>();
+    bg->ranks = &d->db.orderRanks();
+    bg->plan = std::move(*p);
+    bg->done = std::move(done);
+    Background* b = bg.get();
+    try {
+        bg->job = std::make_unique<ReaderJob>(
+            d->db,
+            [b](sqlite3* reader, const std::atomic<bool>& stop) {
+                try {
+                    b->ids = readIds(reader, b->plan, &stop, b->ranks);
+                } catch (const DbError& e) {
+                    b->error = e.message();
+                }
+            },
+            this, [this] { finishBackground(); });
+    } catch (const DbError& e) {
+        b->done(e.message(), false);
+        return;
+    }
+    d->background = std::move(bg);
 }
 
 void Query::warmOrder() {
     if (d->warm || !d->dbAlive) return;
-    auto job = std::make_unique<Background>();
     try {
-        std::optional<IdPlan> p = planPaged();
+        const std::optional<IdPlan> p = planPaged();
         if (!p || p->walk.isEmpty()) return;
-        job->plan = std::move(*p);
-        job->reader = d->db.openReader();
+        OrderRanks* ranks = &d->db.orderRanks();
+        d->warm = std::make_unique<ReaderJob>(
+            d->db,
+            [ranks, walk = p->walk](sqlite3* reader, const std::atomic<bool>& stop) {
+                const sql::ReadTransaction tx(reader);
+                try {
+                    std::vector<qint64> none;
+                    ranks->sort(reader, walk, none, &stop);
+                } catch (const DbError&) {
+                }
+            },
+            this, [] {});
     } catch (const DbError&) {
-        return; // only a head start: the open itself reports what is wrong
+        // only a head start: the open itself reports what is wrong
     }
-    job->ranks = &d->db.orderRanks();
-    Background* j = job.get();
-    job->thread.reset(QThread::create([j] {
-        const sql::ReadTransaction tx(j->reader);
-        try {
-            std::vector<qint64> none;
-            j->ranks->sort(j->reader, j->plan.walk, none, &j->stop);
-        } catch (const DbError&) {
-        }
-    }));
-    d->warm = std::move(job);
-    d->warm->thread->start();
 }
 
 void Query::finishBackground() {
-    const std::unique_ptr<Background> job = std::move(d->background);
-    job->thread->wait();
-    const auto done = std::move(job->done);
-    if (job->stop) {
+    const std::unique_ptr<Background> bg = std::move(d->background);
+    bg->job->wait(-1);
+    const auto done = std::move(bg->done);
+    if (bg->job->stopRequested()) {
         done({}, true);
-    } else if (!job->error.isEmpty()) {
-        done(job->error, false);
+    } else if (!bg->error.isEmpty()) {
+        done(bg->error, false);
     } else {
-        installPaged(job->plan, std::move(job->ids));
+        installPaged(bg->plan, std::move(bg->ids));
         done({}, false);
     }
 }
 
 bool Query::waitOpening(int ms) {
     if (!d->background) return true;
-    if (!d->background->thread->wait(QDeadlineTimer(ms))) return false;
+    if (!d->background->job->wait(ms)) return false;
     finishBackground();
     return true;
 }
 
 void Query::stopOpening() {
-    if (!d->background) return;
-    d->background->stop = true;
-    sqlite3_interrupt(d->background->reader);
-    // An interrupt reaches only a statement already running: repeated until the read ends.
-    Background* job = d->background.get();
-    if (!job->nudge) {
-        job->nudge = std::make_unique<QTimer>();
-        QObject::connect(job->nudge.get(), &QTimer::timeout, [job] { sqlite3_interrupt(job->reader); });
-        job->nudge->start(50);
-    }
+    if (d->background) d->background->job->stop();
 }
 
 bool Query::isOpening() const {
