@@ -260,14 +260,25 @@ void Tfrm_Main::ListaEpit() {
 
 void Tfrm_Main::Rendez(const QString& mezo) {
     // An empty field is the "!" column: key order, and the quick search then finds nothing.
+    // A large list reads its new order in the background; the old order (and the quick search
+    // in it) stays until the new one is in force.
+    const auto kesz = [this, mezo](const QString& hiba, bool megallt) {
+        DBGrid1->viewport()->unsetCursor();
+        if (megallt) return;
+        if (!hiba.isEmpty()) {
+            ui::HibaUzenet(QStringLiteral("Erre a mezőre nem lehet sorbarendezni."), this);
+            return;
+        }
+        rendezoMezo_ = mezo;
+        ui::MezoOszlopKiemel(DBGrid1, mezo);
+    };
     try {
-        tbl_->setIndexFieldNames(mezo);
-    } catch (const data::DbError&) {
-        ui::HibaUzenet(QStringLiteral("Erre a mezőre nem lehet sorbarendezni."), this);
+        tbl_->setIndexFieldNamesInBackground(mezo, kesz);
+    } catch (const data::DbError& e) {
+        kesz(e.message(), false);
         return;
     }
-    rendezoMezo_ = mezo;
-    ui::MezoOszlopKiemel(DBGrid1, mezo);
+    if (tbl_->isOrdering()) DBGrid1->viewport()->setCursor(Qt::BusyCursor);
 }
 
 // The movements are opened at the first issue or take-back: reading their list costs the start.

@@ -309,7 +309,12 @@ void BM_WinTitleClick(benchmark::State& state) {
     List l(folderFor(state));
     std::size_t i = 0;
     for (auto _ : state) {
-        l.t->setIndexFieldNames(kSortColumns[i++ % kSortColumns.size()]);
+        // As the window orders: read in a thread, the list built when it is done.
+        bool kesz = false;
+        l.t->setIndexFieldNamesInBackground(kSortColumns[i++ % kSortColumns.size()],
+                                            [&](const QString&, bool) { kesz = true; });
+        while (!kesz)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         readGridRows(*l.t, l.t->position(), kPage);
     }
 }

@@ -1,5 +1,6 @@
 #include "orderrank.h"
 
+#include "dberror.h"
 #include "sqlite_util.h"
 
 #include <algorithm>
@@ -65,6 +66,34 @@ bool OrderRanks::current(sqlite3* h, const QString& walk) {
     const std::optional<quint32> stamp = fileStamp(h);
     std::lock_guard lock(m_);
     return stamp && ranks_ && ranks_->walk == walk && ranks_->stamp == *stamp;
+}
+
+bool OrderRanks::orderedIds(sqlite3* h, const QString& walk, std::vector<qint64>& out) {
+    const std::optional<quint32> stamp = fileStamp(h);
+    std::shared_ptr<const Ranks> r;
+    {
+        std::lock_guard lock(m_);
+        if (!stamp || !ranks_ || ranks_->walk != walk || ranks_->stamp != *stamp) return false;
+        r = ranks_;
+    }
+    size_t n = r->sparse.size();
+    for (quint32 rank : r->dense)
+        n += rank != 0;
+    out.assign(n, 0);
+    for (size_t i = 0; i < r->dense.size(); ++i)
+        if (r->dense[i] != 0) out[r->dense[i] - 1] = r->base + qint64(i);
+    for (const auto& [id, rank] : r->sparse)
+        out[rank] = id;
+    return true;
+}
+
+void OrderRanks::readAhead(sqlite3* reader, const QString& walk, const std::atomic<bool>* stop) {
+    const sql::ReadTransaction tx(reader);
+    try {
+        std::vector<qint64> none;
+        sort(reader, walk, none, stop);
+    } catch (const DbError&) {
+    }
 }
 
 void OrderRanks::clear() {

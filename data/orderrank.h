@@ -37,6 +37,12 @@ public:
     bool sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids, const std::atomic<bool>* stop,
               Missing missing = Missing::Refuse);
 
+    // The whole walk, from ranks that are current; false when they are not.
+    bool orderedIds(sqlite3* h, const QString& walk, std::vector<qint64>& out);
+    // Reads the ranks of `walk` on `reader` (a connection without a transaction of its own)
+    // unless they are current. A head start only: whatever fails is left for the real read.
+    void readAhead(sqlite3* reader, const QString& walk, const std::atomic<bool>* stop);
+
     // Forgets the ranks (their memory too).
     void clear();
 

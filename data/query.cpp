@@ -970,12 +970,7 @@ void Query::warmOrder() {
         d->warm = std::make_unique<ReaderJob>(
             d->db,
             [ranks, walk = p->walk](sqlite3* reader, const std::atomic<bool>& stop) {
-                const sql::ReadTransaction tx(reader);
-                try {
-                    std::vector<qint64> none;
-                    ranks->sort(reader, walk, none, &stop);
-                } catch (const DbError&) {
-                }
+                ranks->readAhead(reader, walk, &stop);
             },
             this, [] {});
     } catch (const DbError&) {

@@ -18,6 +18,8 @@ public:
     std::vector<qint64> ids; // the rows the cursor shows, in order
 
     void setOrder(const RowOrder& order) { order_ = order; }
+    // Rows of the whole table (or of the base) as last read, filter or not.
+    size_t wholeSize() const { return base_ ? base_->size() : (allOrder_ ? all_.size() : ids.size()); }
     const RowOrder& order() const { return order_; }
     // Rows and order chosen from outside (a query's result); the filter still applies.
     void setBase(std::vector<qint64> base) {

@@ -2,6 +2,8 @@
 
 #include "database.h"
 #include "filter.h"
+#include "orderrank.h"
+#include "readerjob.h"
 #include "rowcache.h"
 #include "rowlist.h"
 #include "tablestore.h"
@@ -11,6 +13,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace data {
 
@@ -72,6 +75,9 @@ struct Table::Impl {
     Row original;       // the same row as windows saw it when editing began
     Row storedOriginal; // and as the file held it, for the conflict check
     qint64 editId = 0;
+    // An order being read in another thread (setIndexFieldNamesInBackground), and its caller.
+    std::unique_ptr<ReaderJob> orderJob;
+    std::function<void(const QString&, bool)> orderDone;
     bool refreshPending = false; // another program changed the file while this row was edited
     bool refreshQueued = false;
 
@@ -105,6 +111,15 @@ struct Table::Impl {
                 return FilterColumn{QLatin1Char('"') + f->name + QLatin1Char('"'), f->type};
             },
             filterCi);
+    }
+
+    // The index ordering by `f` (nullptr: the primary key), DbError when there is none.
+    const IndexDef* indexOnField(const QString& f) const {
+        const TableDef& t = tdef();
+        if (f.isEmpty() || f.compare(t.primaryKey, Qt::CaseInsensitive) == 0) return nullptr;
+        const IndexDef* ix = t.indexOnField(f);
+        if (!ix) throw DbError(QStringLiteral("Erre a mezőre nincs index: %1").arg(f));
+        return ix;
     }
 
     RowOrder orderFor(const IndexDef* ix) const {
@@ -201,16 +216,66 @@ bool Table::exclusive() const {
 }
 
 void Table::setIndexFieldNames(const QString& field) {
-    const TableDef& t = d->tdef();
+    dropOrdering();
     const QString f = field.trimmed();
-    const IndexDef* ix = nullptr;
-    if (!f.isEmpty() && f.compare(t.primaryKey, Qt::CaseInsensitive) != 0) {
-        ix = t.indexOnField(f);
-        if (!ix) throw DbError(QStringLiteral("Erre a mezőre nincs index: %1").arg(f));
-    }
-    setOrder(ix);
+    setOrder(d->indexOnField(f));
     d->indexFieldName = f;
     d->indexName.clear();
+}
+
+void Table::setIndexFieldNamesInBackground(const QString& field,
+                                           std::function<void(const QString& error, bool stopped)> done,
+                                           int backgroundFrom) {
+    dropOrdering();
+    const IndexDef* ix = d->indexOnField(field.trimmed());
+    const RowOrder order = d->orderFor(ix);
+    const bool now = !d->open || ix == d->index || order.field < 0 || d->list->hasBase() ||
+                     d->list->wholeSize() < size_t(std::max(backgroundFrom, 0)) || !d->dbAlive;
+    if (!now) {
+        // The thread reads the order's ranks; the ordinary order change then finds them current
+        // and builds the list from them, or reads the file itself when it changed meanwhile.
+        OrderRanks* ranks = &d->db.orderRanks();
+        try {
+            d->orderJob = std::make_unique<ReaderJob>(
+                d->db,
+                [ranks, walk = d->store->orderWalk(order)](sqlite3* reader, const std::atomic<bool>& stop) {
+                    ranks->readAhead(reader, walk, &stop);
+                },
+                this,
+                [this, field] {
+                    d->orderJob.reset();
+                    const auto finish = std::exchange(d->orderDone, {});
+                    try {
+                        setIndexFieldNames(field);
+                    } catch (const DbError& e) {
+                        finish(e.message(), false);
+                        return;
+                    }
+                    finish({}, false);
+                });
+            d->orderDone = std::move(done);
+            return;
+        } catch (const DbError&) {
+            // no second connection: the order is read here
+        }
+    }
+    try {
+        setIndexFieldNames(field);
+    } catch (const DbError& e) {
+        done(e.message(), false);
+        return;
+    }
+    done({}, false);
+}
+
+bool Table::isOrdering() const {
+    return d->orderJob != nullptr;
+}
+
+void Table::dropOrdering() {
+    if (!d->orderJob) return;
+    d->orderJob.reset();
+    if (const auto done = std::exchange(d->orderDone, {})) done({}, true);
 }
 
 QString Table::indexFieldNames() const {
@@ -218,6 +283,7 @@ QString Table::indexFieldNames() const {
 }
 
 void Table::setIndexName(const QString& name) {
+    dropOrdering();
     const TableDef& t = d->tdef();
     const QString n = name.trimmed();
     const IndexDef* ix = nullptr;
@@ -347,6 +413,7 @@ void Table::openOver(std::vector<qint64> orderedIds) {
 }
 
 void Table::close() {
+    dropOrdering();
     if (!d->open) return;
     d->open = false;
     d->state = State::Inactive;

@@ -2,6 +2,7 @@
 
 #include "cursor.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,14 @@ public:
     // Orders by the index on that field; empty = primary key. DbError when no index covers it.
     // The current row stays current.
     void setIndexFieldNames(const QString& field);
+    // The same, but from `backgroundFrom` rows on the order is read on a connection of its own
+    // in another thread first: the old order stays in force and the window answers until `done`
+    // runs on this thread (at once when the table is small or the order is the same). DbError at
+    // once when no index covers the field. `stopped`: a later order change or close() came first.
+    void setIndexFieldNamesInBackground(const QString& field,
+                                        std::function<void(const QString& error, bool stopped)> done,
+                                        int backgroundFrom = 50'000);
+    bool isOrdering() const;
     QString indexFieldNames() const;
     // Orders by a named index ("idx_datum_desc"); empty = primary key. DbError when unknown.
     void setIndexName(const QString& name);
@@ -108,6 +117,8 @@ private:
     // stays; when it is gone, the row now at its place (or the first) becomes current.
     void reload(bool firstWhenGone = false);
     void setOrder(const IndexDef* ix);
+    // Drops an order still being read in the background; its caller hears "stopped".
+    void dropOrdering();
     void followForeignChange();
     void resolveConflict(const std::vector<int>& changed, bool mayRetry);
     void noticeMissingRows() const;

@@ -1,6 +1,7 @@
 #include "tablestore.h"
 
 #include "database.h"
+#include "orderrank.h"
 #include "sqlite_util.h"
 #include "values.h"
 
@@ -90,7 +91,7 @@ void TableStore::checkLayout(const QString& requested) const {
             throw DbError(QStringLiteral("A(z) %1 táblából hiányzik a(z) %2 mező.").arg(def_.name, f.name));
 }
 
-std::vector<qint64> TableStore::orderedIds(const RowOrder& order) const {
+QString TableStore::orderWalk(const RowOrder& order) const {
     QString by = QStringLiteral("rowid");
     if (order.field >= 0) {
         by = sql::quoteId(def_.fields[order.field].name);
@@ -98,8 +99,18 @@ std::vector<qint64> TableStore::orderedIds(const RowOrder& order) const {
         if (order.descending) by += QStringLiteral(" DESC");
         by += QStringLiteral(", rowid");
     }
-    sql::Stmt st(handleOf(db_), QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(tableId(), by));
+    return QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(tableId(), by);
+}
+
+std::vector<qint64> TableStore::orderedIds(const RowOrder& order) const {
+    sqlite3* h = handleOf(db_);
+    const QString walk = orderWalk(order);
     std::vector<qint64> out;
+    if (order.field >= 0) {
+        const sql::ReadTransaction tx(h);
+        if (db_.orderRanks().orderedIds(h, walk, out)) return out;
+    }
+    sql::Stmt st(h, walk);
     while (st.step())
         out.push_back(st.columnInt(0));
     return out;

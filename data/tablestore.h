@@ -46,6 +46,9 @@ public:
 
     // Every row key in the order.
     std::vector<qint64> orderedIds(const RowOrder& order) const;
+    // "SELECT rowid FROM t ORDER BY ..., rowid": the statement orderedIds runs, and the walk whose
+    // kept ranks (the database's OrderRanks) stand in for it while the file is unchanged.
+    QString orderWalk(const RowOrder& order) const;
     // Calls `hit` with the key of every row meeting the condition (any order).
     void forEachMatch(const SqlCondition& cond, const std::function<void(qint64)>& hit) const;
     bool meets(qint64 id, const SqlCondition& cond) const;

@@ -3,6 +3,7 @@
 // apart, and never from ranks the file no longer matches.
 #include "data/orderrank.h"
 #include "data/query.h"
+#include "data/table.h"
 
 #include "dbhelpers.h"
 
@@ -79,9 +80,9 @@ protected:
         dbtest::run(olvaso, "COMMIT");
         return ok;
     }
-    bool friss(data::OrderRanks& r) {
+    bool friss(data::OrderRanks& r, const QString& walk = kWalk) {
         dbtest::run(olvaso, "BEGIN");
-        const bool ok = r.current(olvaso, kWalk);
+        const bool ok = r.current(olvaso, walk);
         dbtest::run(olvaso, "COMMIT");
         return ok;
     }
@@ -195,6 +196,62 @@ TEST_F(OrderRankTeszt, ReadAheadFillsTheRanksAndStopsAtClose) {
     q.warmOrder();
     q.close(); // waits for the reading to stop
     tdb.db().close();
+}
+
+// The main window's title sort: the order read in the background is SQLite's, the current row
+// stays, a newer order or close() stops an older one, and kept ranks never hide a change.
+TEST_F(OrderRankTeszt, TableOrderReadInTheBackground) {
+    const auto walk = [](const char* mezo) {
+        return QStringLiteral("SELECT rowid FROM \"doksi\" ORDER BY \"%1\" COLLATE HU, rowid").arg(mezo);
+    };
+    const auto sqlite = [&](const char* mezo) {
+        std::vector<qint64> out;
+        for (const QString& s : dbtest::column(olvaso, walk(mezo)))
+            out.push_back(s.toLongLong());
+        return out;
+    };
+    data::Table t(tdb.db(), "doksi");
+    const auto sorok = [&] {
+        std::vector<qint64> out;
+        for (int i = 0; i < t.recordCount(); ++i)
+            out.push_back(t.valueAt(i, "doksi").toLongLong());
+        return out;
+    };
+    std::vector<std::pair<QString, bool>> hallott;
+    const auto figyel = [&](const QString& mezo) {
+        return [&hallott, mezo](const QString& hiba, bool megallt) {
+            EXPECT_EQ(hiba, QString());
+            hallott.emplace_back(mezo, megallt);
+        };
+    };
+    t.open();
+    t.moveTo(777);
+    const qint64 sor = t.currentRowId();
+
+    t.setIndexFieldNamesInBackground("doksi_id", figyel("doksi_id"), 0);
+    ASSERT_TRUE(t.isOrdering());
+    t.setIndexFieldNamesInBackground("tema", figyel("tema"), 0);
+    EXPECT_EQ(t.indexFieldNames(), QString()); // the old order meanwhile
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isOrdering(); }, 10000));
+    EXPECT_EQ(hallott, (std::vector<std::pair<QString, bool>>{{"doksi_id", true}, {"tema", false}}));
+    EXPECT_EQ(t.indexFieldNames(), "tema");
+    EXPECT_TRUE(friss(tdb.db().orderRanks(), walk("tema")));
+    EXPECT_EQ(sorok(), sqlite("tema"));
+    EXPECT_EQ(t.currentRowId(), sor);
+
+    // Ranks of the file as it was; a change comes before the order is built from them.
+    tdb.db().orderRanks().readAhead(olvaso, walk("doksi_id"), nullptr);
+    ASSERT_TRUE(friss(tdb.db().orderRanks(), walk("doksi_id")));
+    dbtest::run(tdb.db(), "UPDATE doksi SET doksi_id = '0000' WHERE rowid = 19999");
+    t.setIndexFieldNames("doksi_id");
+    EXPECT_EQ(sorok(), sqlite("doksi_id"));
+
+    hallott.clear();
+    t.setIndexFieldNamesInBackground("tema", figyel("tema"), 0);
+    t.close();
+    EXPECT_EQ(hallott, (std::vector<std::pair<QString, bool>>{{"tema", true}}));
+    EXPECT_FALSE(t.isOrdering());
+    EXPECT_THROW(t.setIndexFieldNamesInBackground("megjegyzes", figyel("x"), 0), data::DbError);
 }
 
 } // namespace
