@@ -668,6 +668,9 @@ QVariant Table::value(const QString& field) const {
 QVariant Table::valueAt(int pos, const QString& field) const {
     const int i = d->fieldPosOrThrow(field);
     if (!d->open || pos < 0 || pos >= int(d->list->ids.size())) return {};
+    // The autoincrement key is the row id itself: the list holds it, no page is read.
+    if (i < d->storedCount() && d->def->fields[i].type == FieldType::AutoInc)
+        return QVariant(d->list->ids[size_t(pos)]);
     const QVariant v = d->rowAt(pos)[i];
     noticeMissingRows();
     return v;

@@ -199,7 +199,7 @@ protected:
 TEST_F(KeresoIndexTeszt, SameRowsAsThePlainSearchOnRandomFragmentsAtSize) {
     sorokBeszur(20000);
     ASSERT_TRUE(data::keresoIndexKesz(tdb.db()));
-    osszevet(400);
+    osszevet(700);
 
     // Changes through the triggers: new values found, old ones gone.
     sqlite3* h = tdb.db().handle();
@@ -209,7 +209,7 @@ TEST_F(KeresoIndexTeszt, SameRowsAsThePlainSearchOnRandomFragmentsAtSize) {
                            "DELETE FROM doksi WHERE doksi % 5 = 0;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    osszevet(150);
+    osszevet(200);
     EXPECT_EQ(talalat(M::Barhol, "új ", true), talalat(M::Barhol, "új ", false));
     EXPECT_FALSE(talalat(M::MezoElejen, "új ", true).empty());
 }
