@@ -38,6 +38,11 @@ namespace {
 // blocks simply follow each other; an empty final block closes the stream.
 constexpr size_t kBlock = 256 * 1024;
 constexpr size_t kWindow = 32 * 1024;
+// Level 9 with its match search bounded. Plain level 9 follows up to 4 096 earlier strings at
+// every position; on the search index's pages that runs at about 1 MB/s, and a million documents
+// took over eight minutes. 32 candidates keep the archive within about 3 % of plain level 9 at
+// some fifteen times its speed (lazy matching and the 258-byte lengths are level 9's own).
+constexpr int kLevel = 9, kGoodLength = 32, kMaxLazy = 258, kNiceLength = 258, kMaxChain = 32;
 constexpr unsigned char kFinalBlock[] = {0x03, 0x00};
 // Pages the snapshot copies between progress reports and stop checks.
 constexpr int kSnapshotPages = 2048;
@@ -77,7 +82,9 @@ Block deflateBlock(std::vector<unsigned char> window, std::shared_ptr<std::vecto
     b.size = in->size();
     b.crc = crc32(crc32(0L, Z_NULL, 0), in->data(), uInt(in->size()));
     z_stream z{};
-    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK ||
+        deflateTune(&z, kGoodLength, kMaxLazy, kNiceLength, kMaxChain) != Z_OK) {
+        deflateEnd(&z);
         b.error = QStringLiteral("A tömörítő nem indítható.");
         return b;
     }
