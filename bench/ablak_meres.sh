@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program on a generated office, as a user drives it, under Xvfb with a window manager:
 # open from the chooser, column-title sorts, the "Kiadva" and "Tároló" filters on and off, and
-# the detailed search by each method. The program notes every stretch its window did not answer
-# (VELMORA_VALASZIDO: a 5 ms timer's late ticks); this script reports, per step, the longest one,
-# the open time beside the raw ordered-id query, and the peak resident memory.
+# the detailed search by each method, and another program's write. The program notes every
+# stretch its window did not answer (VELMORA_VALASZIDO: a 5 ms timer's late ticks); this script
+# reports, per step, the longest one, the open time beside the raw ordered-id query, and the
+# peak resident memory.
 #
 #   bench/ablak_meres.sh build/app/Velmora [DOCUMENTS]     (default 1000000)
 #
@@ -94,6 +95,15 @@ taroloBe() { szur_menu; xdotool key Down Return; sleep 1; xdotool key Return; }
 taroloKi() { szur_menu; xdotool key Down Return; }
 lepes "Tároló be" taroloBe
 lepes "Tároló ki" taroloKi
+
+# Another program commits (the layout version written back as it is: the smallest commit, and
+# one that needs none of the program's functions); the window notices within a second and
+# reads its lists again.
+masikIr() {
+  sqlite3 "$db/velmora.db" "PRAGMA user_version = $(sqlite3 "$db/velmora.db" 'PRAGMA user_version')"
+  sleep 1.2
+}
+lepes "másik program ír" masikIr
 
 keres() { # method (0, 1, 2), text
   xdotool key ctrl+t

@@ -37,6 +37,9 @@ namespace {
 // readers in again. Read from the file itself under the read transaction's shared lock.
 std::optional<quint32> fileStamp(sqlite3* h) {
     if (sqlite3_get_autocommit(h)) return std::nullopt; // no read transaction to hold it still
+    // The file's counter moves only at commit: a connection in the middle of writing already
+    // sees rows the counter does not tell of.
+    if (sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE) return std::nullopt;
     // The transaction takes the shared lock at its first read.
     sql::scalarInt(h, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM sqlite_schema LIMIT 1)"));
     sqlite3_file* f = nullptr;

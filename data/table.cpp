@@ -78,6 +78,8 @@ struct Table::Impl {
     // An order being read in another thread (setIndexFieldNamesInBackground), and its caller.
     std::unique_ptr<ReaderJob> orderJob;
     std::function<void(const QString&, bool)> orderDone;
+    std::unique_ptr<ReaderJob> refreshJob; // the list read again after another program's change
+    int backgroundFrom = 50'000;
     bool refreshPending = false; // another program changed the file while this row was edited
     bool refreshQueued = false;
 
@@ -168,9 +170,10 @@ Table::Table(Database& db, const QString& tableName, QObject* parent)
     });
     connect(&db, &Database::foreignChange, this, [this] {
         if (!d->def) return;
+        const bool big = worthABackgroundRead(); // before the whole table's list is forgotten
         d->cache->invalidate();
         d->list->forget();
-        followForeignChange();
+        followForeignChange(big);
     });
 }
 
@@ -178,13 +181,26 @@ Table::~Table() {
     if (d->dbAlive) d->dbAlive->unregisterCursor(this);
 }
 
-// Rows may have come, gone or changed: a browsing list is read again at once, keeping its row;
-// one being edited waits until the edit ends.
-void Table::followForeignChange() {
+// Rows may have come, gone or changed: a browsing list is read again, keeping its row; one
+// being edited waits until the edit ends. A large list reads the new order in another thread
+// first, showing the rows at their old places (with their new values) meanwhile.
+void Table::followForeignChange(bool inBackground) {
     if (!d->open) return;
     if (d->state != State::Browse) {
         d->refreshPending = true;
         return;
+    }
+    if (inBackground) {
+        if (d->orderJob) return; // the order being changed reads the whole list when it is done
+        try {
+            d->refreshJob = readAhead(d->list->order(), [this] {
+                d->refreshJob.reset();
+                followForeignChange();
+            });
+            return;
+        } catch (const DbError&) {
+            // no second connection: read here
+        }
     }
     try {
         refresh();
@@ -224,35 +240,24 @@ void Table::setIndexFieldNames(const QString& field) {
 }
 
 void Table::setIndexFieldNamesInBackground(const QString& field,
-                                           std::function<void(const QString& error, bool stopped)> done,
-                                           int backgroundFrom) {
+                                           std::function<void(const QString& error, bool stopped)> done) {
     dropOrdering();
     const IndexDef* ix = d->indexOnField(field.trimmed());
-    const RowOrder order = d->orderFor(ix);
-    const bool now = !d->open || ix == d->index || order.field < 0 || d->list->hasBase() ||
-                     d->list->wholeSize() < size_t(std::max(backgroundFrom, 0)) || !d->dbAlive;
-    if (!now) {
-        // The thread reads the order's ranks; the ordinary order change then finds them current
-        // and builds the list from them, or reads the file itself when it changed meanwhile.
-        OrderRanks* ranks = &d->db.orderRanks();
+    if (ix != d->index && worthABackgroundRead()) {
+        // The ordinary order change then finds the ranks current and builds the list from them,
+        // or reads the file itself when it changed meanwhile.
         try {
-            d->orderJob = std::make_unique<ReaderJob>(
-                d->db,
-                [ranks, walk = d->store->orderWalk(order)](sqlite3* reader, const std::atomic<bool>& stop) {
-                    ranks->readAhead(reader, walk, &stop);
-                },
-                this,
-                [this, field] {
-                    d->orderJob.reset();
-                    const auto finish = std::exchange(d->orderDone, {});
-                    try {
-                        setIndexFieldNames(field);
-                    } catch (const DbError& e) {
-                        finish(e.message(), false);
-                        return;
-                    }
-                    finish({}, false);
-                });
+            d->orderJob = readAhead(d->orderFor(ix), [this, field] {
+                d->orderJob.reset();
+                const auto finish = std::exchange(d->orderDone, {});
+                try {
+                    setIndexFieldNames(field);
+                } catch (const DbError& e) {
+                    finish(e.message(), false);
+                    return;
+                }
+                finish({}, false);
+            });
             d->orderDone = std::move(done);
             return;
         } catch (const DbError&) {
@@ -266,6 +271,28 @@ void Table::setIndexFieldNamesInBackground(const QString& field,
         return;
     }
     done({}, false);
+}
+
+bool Table::worthABackgroundRead() const {
+    return d->open && d->dbAlive && !d->list->hasBase() && d->list->wholeSize() >= size_t(d->backgroundFrom);
+}
+
+std::unique_ptr<ReaderJob> Table::readAhead(const RowOrder& order, std::function<void()> then) {
+    OrderRanks* ranks = &d->db.orderRanks();
+    return std::make_unique<ReaderJob>(
+        d->db,
+        [ranks, walk = d->store->orderWalk(order)](sqlite3* reader, const std::atomic<bool>& stop) {
+            ranks->readAhead(reader, walk, &stop);
+        },
+        this, std::move(then));
+}
+
+void Table::setBackgroundFrom(int rows) {
+    d->backgroundFrom = std::max(rows, 0);
+}
+
+bool Table::isRefreshing() const {
+    return d->refreshJob != nullptr;
 }
 
 bool Table::isOrdering() const {
@@ -414,6 +441,7 @@ void Table::openOver(std::vector<qint64> orderedIds) {
 
 void Table::close() {
     dropOrdering();
+    d->refreshJob.reset();
     if (!d->open) return;
     d->open = false;
     d->state = State::Inactive;
@@ -435,6 +463,7 @@ bool Table::isOpen() const {
 }
 
 void Table::refresh() {
+    d->refreshJob.reset(); // read here and now instead
     if (!d->open) return;
     d->list->forget();
     reload();

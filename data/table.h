@@ -9,6 +9,8 @@
 namespace data {
 
 class Database;
+class ReaderJob;
+struct RowOrder;
 
 // The table cursor. It holds the ordered, filtered list of row ids and fetches rows in
 // pages on demand, so a million-row table opens and scrolls at once.
@@ -31,14 +33,18 @@ public:
     // Orders by the index on that field; empty = primary key. DbError when no index covers it.
     // The current row stays current.
     void setIndexFieldNames(const QString& field);
-    // The same, but from `backgroundFrom` rows on the order is read on a connection of its own
-    // in another thread first: the old order stays in force and the window answers until `done`
-    // runs on this thread (at once when the table is small or the order is the same). DbError at
-    // once when no index covers the field. `stopped`: a later order change or close() came first.
+    // The same, but a large table's order is read on a connection of its own in another
+    // thread first: the old order stays in force and the window answers until `done` runs on
+    // this thread (at once for a small table or the same order). DbError at once when no index
+    // covers the field. `stopped`: a later order change or close() came first.
     void setIndexFieldNamesInBackground(const QString& field,
-                                        std::function<void(const QString& error, bool stopped)> done,
-                                        int backgroundFrom = 50'000);
+                                        std::function<void(const QString& error, bool stopped)> done);
     bool isOrdering() const;
+    // From this many rows on, an order change above and the list read again after another
+    // program's change read in another thread (default 50 000); the window answers meanwhile.
+    void setBackgroundFrom(int rows);
+    // A list being read again after another program's change, in another thread.
+    bool isRefreshing() const;
     QString indexFieldNames() const;
     // Orders by a named index ("idx_datum_desc"); empty = primary key. DbError when unknown.
     void setIndexName(const QString& name);
@@ -119,7 +125,11 @@ private:
     void setOrder(const IndexDef* ix);
     // Drops an order still being read in the background; its caller hears "stopped".
     void dropOrdering();
-    void followForeignChange();
+    bool worthABackgroundRead() const;
+    // A job that reads the ranks of `order` ahead and then calls `then` on this thread.
+    std::unique_ptr<ReaderJob> readAhead(const RowOrder& order, std::function<void()> then);
+    // `inBackground`: a large list is read again in another thread.
+    void followForeignChange(bool inBackground = false);
     void resolveConflict(const std::vector<int>& changed, bool mayRetry);
     void noticeMissingRows() const;
 

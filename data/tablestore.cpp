@@ -106,7 +106,7 @@ std::vector<qint64> TableStore::orderedIds(const RowOrder& order) const {
     sqlite3* h = handleOf(db_);
     const QString walk = orderWalk(order);
     std::vector<qint64> out;
-    if (order.field >= 0) {
+    {
         const sql::ReadTransaction tx(h);
         if (db_.orderRanks().orderedIds(h, walk, out)) return out;
     }

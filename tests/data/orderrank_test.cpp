@@ -1,6 +1,7 @@
 // Row orders kept between reads: a selection put in order by ranks must come out as SQLite's
 // own ORDER BY gives it, also after another connection changed the file, with row ids far
 // apart, and never from ranks the file no longer matches.
+#include "data/database.h"
 #include "data/orderrank.h"
 #include "data/query.h"
 #include "data/table.h"
@@ -79,6 +80,22 @@ protected:
         const bool ok = r.sort(olvaso, walk, ids, nullptr);
         dbtest::run(olvaso, "COMMIT");
         return ok;
+    }
+    static QString walk(const char* mezo) {
+        return QStringLiteral("SELECT rowid FROM \"doksi\" ORDER BY \"%1\" COLLATE HU, rowid").arg(mezo);
+    }
+    // The whole table in SQLite's own order by one field.
+    std::vector<qint64> sqliteTabla(const char* mezo) {
+        std::vector<qint64> out;
+        for (const QString& s : dbtest::column(olvaso, walk(mezo)))
+            out.push_back(s.toLongLong());
+        return out;
+    }
+    static std::vector<qint64> tablaSorok(const data::Table& t) {
+        std::vector<qint64> out;
+        for (int i = 0; i < t.recordCount(); ++i)
+            out.push_back(t.valueAt(i, "doksi").toLongLong());
+        return out;
     }
     bool friss(data::OrderRanks& r, const QString& walk = kWalk) {
         dbtest::run(olvaso, "BEGIN");
@@ -201,22 +218,10 @@ TEST_F(OrderRankTeszt, ReadAheadFillsTheRanksAndStopsAtClose) {
 // The main window's title sort: the order read in the background is SQLite's, the current row
 // stays, a newer order or close() stops an older one, and kept ranks never hide a change.
 TEST_F(OrderRankTeszt, TableOrderReadInTheBackground) {
-    const auto walk = [](const char* mezo) {
-        return QStringLiteral("SELECT rowid FROM \"doksi\" ORDER BY \"%1\" COLLATE HU, rowid").arg(mezo);
-    };
-    const auto sqlite = [&](const char* mezo) {
-        std::vector<qint64> out;
-        for (const QString& s : dbtest::column(olvaso, walk(mezo)))
-            out.push_back(s.toLongLong());
-        return out;
-    };
     data::Table t(tdb.db(), "doksi");
-    const auto sorok = [&] {
-        std::vector<qint64> out;
-        for (int i = 0; i < t.recordCount(); ++i)
-            out.push_back(t.valueAt(i, "doksi").toLongLong());
-        return out;
-    };
+    t.setBackgroundFrom(0);
+    const auto sorok = [&] { return tablaSorok(t); };
+    const auto sqlite = [&](const char* mezo) { return sqliteTabla(mezo); };
     std::vector<std::pair<QString, bool>> hallott;
     const auto figyel = [&](const QString& mezo) {
         return [&hallott, mezo](const QString& hiba, bool megallt) {
@@ -228,9 +233,9 @@ TEST_F(OrderRankTeszt, TableOrderReadInTheBackground) {
     t.moveTo(777);
     const qint64 sor = t.currentRowId();
 
-    t.setIndexFieldNamesInBackground("doksi_id", figyel("doksi_id"), 0);
+    t.setIndexFieldNamesInBackground("doksi_id", figyel("doksi_id"));
     ASSERT_TRUE(t.isOrdering());
-    t.setIndexFieldNamesInBackground("tema", figyel("tema"), 0);
+    t.setIndexFieldNamesInBackground("tema", figyel("tema"));
     EXPECT_EQ(t.indexFieldNames(), QString()); // the old order meanwhile
     ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isOrdering(); }, 10000));
     EXPECT_EQ(hallott, (std::vector<std::pair<QString, bool>>{{"doksi_id", true}, {"tema", false}}));
@@ -245,13 +250,63 @@ TEST_F(OrderRankTeszt, TableOrderReadInTheBackground) {
     dbtest::run(tdb.db(), "UPDATE doksi SET doksi_id = '0000' WHERE rowid = 19999");
     t.setIndexFieldNames("doksi_id");
     EXPECT_EQ(sorok(), sqlite("doksi_id"));
+    // The table's own connection in the middle of writing: the file's counter moves only at commit.
+    tdb.db().orderRanks().readAhead(olvaso, walk("doksi_id"), nullptr);
+    ASSERT_TRUE(friss(tdb.db().orderRanks(), walk("doksi_id")));
+    const int elotte = t.recordCount();
+    dbtest::run(tdb.db(), "BEGIN");
+    dbtest::run(tdb.db(), "INSERT INTO doksi (doksi_id, valtozat) VALUES ('0001', 1)");
+    t.refresh();
+    EXPECT_EQ(t.recordCount(), elotte + 1);
+    dbtest::run(tdb.db(), "COMMIT");
 
     hallott.clear();
-    t.setIndexFieldNamesInBackground("tema", figyel("tema"), 0);
+    t.setIndexFieldNamesInBackground("tema", figyel("tema"));
     t.close();
     EXPECT_EQ(hallott, (std::vector<std::pair<QString, bool>>{{"tema", true}}));
     EXPECT_FALSE(t.isOrdering());
-    EXPECT_THROW(t.setIndexFieldNamesInBackground("megjegyzes", figyel("x"), 0), data::DbError);
+    EXPECT_THROW(t.setIndexFieldNamesInBackground("megjegyzes", figyel("x")), data::DbError);
+}
+
+// Another program's change to a large list: read again in the background (the rows at their old
+// places meanwhile), then SQLite's order with the change, the current row kept; a change during
+// the read wins, and closing stops it.
+TEST_F(OrderRankTeszt, AnotherProgramsChangeIsFollowedInTheBackground) {
+    data::Table t(tdb.db(), "doksi");
+    t.setBackgroundFrom(0);
+    t.setIndexFieldNames("tema");
+    t.open();
+    int hely = 5000;
+    while (t.valueAt(hely, "doksi").toLongLong() % 10 == 3)
+        ++hely;
+    t.moveTo(hely);
+    const qint64 sor = t.currentRowId();
+    data::Database masik;
+    masik.open(tdb.db().folder());
+    tdb.db().checkForeignChanges();
+
+    dbtest::run(masik,
+                "INSERT INTO doksi (doksi_id, valtozat, tema) VALUES ('új', 1, 'Álom'), ('új2', 1, NULL)");
+    dbtest::run(masik, "DELETE FROM doksi WHERE rowid % 10 = 3");
+    ASSERT_TRUE(tdb.db().checkForeignChanges());
+    EXPECT_TRUE(t.isRefreshing());
+    EXPECT_EQ(t.recordCount(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isRefreshing(); }, 10000));
+    EXPECT_EQ(tablaSorok(t), sqliteTabla("tema"));
+    EXPECT_EQ(t.recordCount(), 18002);
+    EXPECT_EQ(t.currentRowId(), sor);
+
+    dbtest::run(masik, "UPDATE doksi SET tema = 'aaa' WHERE rowid % 10 = 4");
+    ASSERT_TRUE(tdb.db().checkForeignChanges());
+    dbtest::run(masik, "UPDATE doksi SET tema = 'zzz' WHERE rowid % 10 = 5");
+    ASSERT_TRUE(tdb.db().checkForeignChanges());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isRefreshing(); }, 10000));
+    EXPECT_EQ(tablaSorok(t), sqliteTabla("tema"));
+
+    dbtest::run(masik, "DELETE FROM doksi WHERE rowid % 10 = 6");
+    ASSERT_TRUE(tdb.db().checkForeignChanges());
+    t.close();
+    EXPECT_FALSE(t.isRefreshing());
 }
 
 } // namespace
