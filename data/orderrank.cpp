@@ -112,36 +112,42 @@ bool OrderRanks::sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids,
     std::shared_ptr<const Ranks> r;
     {
         std::lock_guard lock(m_);
-        if (!ranks_ || ranks_->walk != walk || ranks_->stamp != *stamp) {
+        if (ranks_ && ranks_->walk == walk && ranks_->stamp == *stamp)
+            r = ranks_;
+        else
             ranks_.reset(); // the old ones go before the new ones are read: memory stays bounded
-            if (!servedByIndex(h, walk)) return false;
-            std::vector<qint64> order;
-            sql::Stmt st(h, walk);
-            while (st.step()) {
-                order.push_back(st.columnInt(0));
-                if ((order.size() & 0xfff) == 0 && stopped()) return false;
-            }
-            auto fresh = std::make_shared<Ranks>();
-            fresh->walk = walk;
-            fresh->stamp = *stamp;
-            if (!order.empty()) {
-                const auto [lo, hi] = std::minmax_element(order.begin(), order.end());
-                const quint64 span = quint64(*hi) - quint64(*lo) + 1;
-                if (span <= 2 * order.size() + 1024) {
-                    fresh->base = *lo;
-                    fresh->dense.assign(size_t(span), 0);
-                    for (size_t i = 0; i < order.size(); ++i)
-                        fresh->dense[size_t(order[i] - *lo)] = quint32(i + 1);
-                } else {
-                    fresh->sparse.reserve(order.size());
-                    for (size_t i = 0; i < order.size(); ++i)
-                        fresh->sparse.emplace_back(order[i], quint32(i));
-                    std::sort(fresh->sparse.begin(), fresh->sparse.end());
-                }
-            }
-            ranks_ = std::move(fresh);
+    }
+    if (!r) {
+        // Read without the lock: the window's thread asks for ranks too, and must not wait for a
+        // walk of the whole table.
+        if (!servedByIndex(h, walk)) return false;
+        std::vector<qint64> order;
+        sql::Stmt st(h, walk);
+        while (st.step()) {
+            order.push_back(st.columnInt(0));
+            if ((order.size() & 0xfff) == 0 && stopped()) return false;
         }
-        r = ranks_;
+        auto fresh = std::make_shared<Ranks>();
+        fresh->walk = walk;
+        fresh->stamp = *stamp;
+        if (!order.empty()) {
+            const auto [lo, hi] = std::minmax_element(order.begin(), order.end());
+            const quint64 span = quint64(*hi) - quint64(*lo) + 1;
+            if (span <= 2 * order.size() + 1024) {
+                fresh->base = *lo;
+                fresh->dense.assign(size_t(span), 0);
+                for (size_t i = 0; i < order.size(); ++i)
+                    fresh->dense[size_t(order[i] - *lo)] = quint32(i + 1);
+            } else {
+                fresh->sparse.reserve(order.size());
+                for (size_t i = 0; i < order.size(); ++i)
+                    fresh->sparse.emplace_back(order[i], quint32(i));
+                std::sort(fresh->sparse.begin(), fresh->sparse.end());
+            }
+        }
+        r = fresh;
+        std::lock_guard lock(m_);
+        ranks_ = std::move(fresh);
     }
     // Rank in the high half, the id's place in the low half: one integer sort.
     std::vector<quint64> keyed;
