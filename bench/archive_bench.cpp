@@ -60,8 +60,9 @@ void BM_Archive(benchmark::State& state) {
     QFile::remove(kCel);
 }
 
-// The raw twin: the database file through zlib level 9, one stream, one thread.
-void BM_ZlibLevel9(benchmark::State& state) {
+// The raw twins: the database file through zlib in one stream on one thread, with the archives'
+// own settings and with plain level 9 (which follows up to 4 096 earlier strings per position).
+void oneStream(benchmark::State& state, bool archiveSettings) {
     const QString file = QDir(bench::sharedDatabase(int(state.range(0))))
                              .filePath(QString::fromLatin1(data::Database::kFileName));
     qint64 input = 0, output = 0;
@@ -69,7 +70,10 @@ void BM_ZlibLevel9(benchmark::State& state) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read the database");
         z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        if (archiveSettings)
+            data::deflateInitForArchive(z);
+        else
+            deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
         std::vector<unsigned char> in(1 << 20), out(1 << 21);
         input = output = 0;
         while (true) {
@@ -94,9 +98,24 @@ void BM_ZlibLevel9(benchmark::State& state) {
     state.counters["ratio"] = double(output) / double(std::max<qint64>(1, input));
 }
 
+void BM_DeflateOneStream(benchmark::State& state) {
+    oneStream(state, true);
+}
+
+void BM_ZlibLevel9(benchmark::State& state) {
+    oneStream(state, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_Archive)->Arg(10000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ZlibLevel9)->Arg(10000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DeflateOneStream)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+// Plain level 9 takes over ten minutes at a million documents: measured at 10 000 only.
+BENCHMARK(BM_ZlibLevel9)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();

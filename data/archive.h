@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 
+struct z_stream_s;
+
 namespace data {
 
 // What a long archive job reports and obeys. `progress` runs on the thread doing the work, so
@@ -39,5 +41,9 @@ void restoreArchive(const QString& zipFile, const QString& folder, const Archive
 // The relative path an archive entry may be unpacked to ('\' read as '/'), or an empty text
 // when the name is absolute, names a drive, or climbs out with "..".
 QString safeEntryPath(const QString& entryName);
+
+// Starts a raw Deflate stream with the archives' settings (zlib's return code); for measuring
+// them in one stream beside the archive's blocks.
+int deflateInitForArchive(z_stream_s& z);
 
 } // namespace data
