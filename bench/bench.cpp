@@ -12,6 +12,7 @@
 #include "documents/tfrm_keres.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -430,8 +431,8 @@ void BM_RawWinCounter(benchmark::State& state) {
 // order, the search as it stands without the index.
 using Modszer = Tfrm_Keres::Modszer;
 
-// `cold`: the row orders kept by the database are dropped before each search, as after any
-// change of the file; otherwise they stay, as between searches of a user who changes nothing.
+// `cold`: the row orders kept by the database are dropped before each search, as after a change
+// of the file just before it; otherwise they are what the window read ahead when it opened.
 void searchRun(benchmark::State& state, Modszer m, const char* text, bool cold) {
     data::Database db;
     db.open(folderFor(state));
@@ -442,6 +443,12 @@ void searchRun(benchmark::State& state, Modszer m, const char* text, bool cold) 
     q.setFilterCaseInsensitive(true);
     q.setFilter(terv.szuro);
     q.setFiltered(!terv.szuro.isEmpty());
+    // The window reads the order of all documents ahead when it opens, while the user types.
+    data::Query ablak(db);
+    ablak.setSql(Tfrm_Keres::KeresoSql(Tfrm_Keres::Barhol, QString()));
+    ablak.warmOrder();
+    while (ablak.isWarming())
+        QThread::msleep(5);
     int rows = 0;
     for (auto _ : state) {
         // As the window reads: on a connection of its own in a thread, then the first screen.

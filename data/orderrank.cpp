@@ -68,7 +68,7 @@ OrderRanks::~OrderRanks() = default;
 bool OrderRanks::current(sqlite3* h, const QString& walk) {
     const std::optional<quint32> stamp = fileStamp(h);
     std::lock_guard lock(m_);
-    return stamp && ranks_ && ranks_->walk == walk && ranks_->stamp == *stamp;
+    return stamp && find(walk, *stamp);
 }
 
 bool OrderRanks::orderedIds(sqlite3* h, const QString& walk, std::vector<qint64>& out) {
@@ -76,8 +76,7 @@ bool OrderRanks::orderedIds(sqlite3* h, const QString& walk, std::vector<qint64>
     std::shared_ptr<const Ranks> r;
     {
         std::lock_guard lock(m_);
-        if (!stamp || !ranks_ || ranks_->walk != walk || ranks_->stamp != *stamp) return false;
-        r = ranks_;
+        if (!stamp || !(r = find(walk, *stamp))) return false;
     }
     size_t n = r->sparse.size();
     for (quint32 rank : r->dense)
@@ -101,7 +100,13 @@ void OrderRanks::readAhead(sqlite3* reader, const QString& walk, const std::atom
 
 void OrderRanks::clear() {
     std::lock_guard lock(m_);
-    ranks_.reset();
+    kept_.clear();
+}
+
+std::shared_ptr<const OrderRanks::Ranks> OrderRanks::find(const QString& walk, quint32 stamp) const {
+    for (const auto& r : kept_)
+        if (r->walk == walk && r->stamp == stamp) return r;
+    return nullptr;
 }
 
 bool OrderRanks::sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids,
@@ -112,10 +117,10 @@ bool OrderRanks::sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids,
     std::shared_ptr<const Ranks> r;
     {
         std::lock_guard lock(m_);
-        if (ranks_ && ranks_->walk == walk && ranks_->stamp == *stamp)
-            r = ranks_;
-        else
-            ranks_.reset(); // the old ones go before the new ones are read: memory stays bounded
+        r = find(walk, *stamp);
+        // Ranks of an older state of the file never serve again: they go before new ones are
+        // read, so memory stays bounded.
+        if (!r) std::erase_if(kept_, [&](const auto& k) { return k->stamp != *stamp || k->walk == walk; });
     }
     if (!r) {
         // Read without the lock: the window's thread asks for ranks too, and must not wait for a
@@ -147,7 +152,9 @@ bool OrderRanks::sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids,
         }
         r = fresh;
         std::lock_guard lock(m_);
-        ranks_ = std::move(fresh);
+        std::erase_if(kept_, [&](const auto& k) { return k->stamp != *stamp || k->walk == walk; });
+        kept_.insert(kept_.begin(), std::move(fresh));
+        if (kept_.size() > kKept) kept_.pop_back();
     }
     // Rank in the high half, the id's place in the low half: one integer sort.
     std::vector<quint64> keyed;

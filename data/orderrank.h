@@ -10,10 +10,10 @@ struct sqlite3;
 
 namespace data {
 
-// The place of every row of a table in one order, read by one walk of an index that serves the
-// order and kept while the file stays unchanged. A selection of many rows is then put in that
-// order by integers, without reading its rows or computing collation keys. Shared by the
-// connections of one database (each call locks).
+// The place of every row of a table in an order, read by one walk of an index that serves the
+// order and kept while the file stays unchanged (a few orders at once). A selection of many rows is then put
+// in that order by integers, without reading its rows or computing collation keys. Shared by the connections
+// of one database (each call locks).
 class OrderRanks {
 public:
     OrderRanks();
@@ -49,7 +49,11 @@ public:
 private:
     struct Ranks;
     std::mutex m_;
-    std::shared_ptr<const Ranks> ranks_;
+    // The orders of one state of the file, newest first: the main list's and the search's both
+    // stay at hand (4 bytes a row each).
+    static constexpr size_t kKept = 3;
+    std::vector<std::shared_ptr<const Ranks>> kept_;
+    std::shared_ptr<const Ranks> find(const QString& walk, quint32 stamp) const; // under m_
 };
 
 } // namespace data

@@ -962,7 +962,8 @@ void Query::openInBackground(std::function<void(const QString& error, bool stopp
 }
 
 void Query::warmOrder() {
-    if (d->warm || !d->dbAlive) return;
+    if (!d->dbAlive || (d->warm && !d->warm->wait(0))) return; // one read ahead at a time
+    d->warm.reset();
     try {
         const std::optional<IdPlan> p = planPaged();
         if (!p || p->walk.isEmpty()) return;
@@ -976,6 +977,10 @@ void Query::warmOrder() {
     } catch (const DbError&) {
         // only a head start: the open itself reports what is wrong
     }
+}
+
+bool Query::isWarming() const {
+    return d->warm && !d->warm->wait(0);
 }
 
 void Query::finishBackground() {

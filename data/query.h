@@ -41,8 +41,10 @@ public:
     void openInBackground(std::function<void(const QString& error, bool stopped)> done);
     void stopOpening();
     // Reads ahead, in the background, the kept row order (OrderRanks) the statement's sort will
-    // use, so its first open does not wait for it. close() stops it.
+    // use, so its first open does not wait for it; one read at a time, a finished one is done
+    // again (the file may have changed since). close() stops it.
     void warmOrder();
+    bool isWarming() const;
     bool isOpening() const;
     // Waits up to `ms` for the background read; when it ends in time, `done` has run on return.
     bool waitOpening(int ms);

@@ -1,5 +1,6 @@
 #include "tfrm_keres.h"
 
+#include "data/database.h"
 #include "data/dberror.h"
 #include "data/hungarian.h"
 #include "data/query.h"
@@ -175,6 +176,10 @@ Tfrm_Keres::Tfrm_Keres(data::Database& db, QWidget* mainWindow)
     // typed, so a search with many hits does not wait for it.
     Query1->setSql(KeresoSql(Barhol, QString()));
     Query1->warmOrder();
+    // Another program's change makes the order read ahead stale: it is read again meanwhile.
+    connect(&db_, &data::Database::foreignChange, this, [this] {
+        if (!Query1->isOpening()) Query1->warmOrder();
+    });
 }
 
 Tfrm_Keres::~Tfrm_Keres() = default;

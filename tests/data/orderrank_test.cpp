@@ -208,6 +208,11 @@ TEST_F(OrderRankTeszt, ReadAheadFillsTheRanksAndStopsAtClose) {
     q.setSql("SELECT * FROM doksi WHERE doksi_id IS NOT NULL ORDER BY doksi_id, tema");
     q.warmOrder();
     EXPECT_TRUE(QTest::qWaitFor([&] { return friss(tdb.db().orderRanks()); }, 10000));
+    // After a change the next read-ahead reads them again.
+    dbtest::run(tdb.db(), "UPDATE doksi SET tema = 'más' WHERE rowid = 1");
+    EXPECT_FALSE(friss(tdb.db().orderRanks()));
+    q.warmOrder();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return friss(tdb.db().orderRanks()); }, 10000));
     tdb.db().orderRanks().clear();
     q.close();
     q.warmOrder();
@@ -243,6 +248,11 @@ TEST_F(OrderRankTeszt, TableOrderReadInTheBackground) {
     EXPECT_TRUE(friss(tdb.db().orderRanks(), walk("tema")));
     EXPECT_EQ(sorok(), sqlite("tema"));
     EXPECT_EQ(t.currentRowId(), sor);
+
+    // The search's order and the list's are kept side by side.
+    tdb.db().orderRanks().readAhead(olvaso, kWalk, nullptr);
+    EXPECT_TRUE(friss(tdb.db().orderRanks(), walk("tema")));
+    EXPECT_TRUE(friss(tdb.db().orderRanks()));
 
     // Ranks of the file as it was; a change comes before the order is built from them.
     tdb.db().orderRanks().readAhead(olvaso, walk("doksi_id"), nullptr);
