@@ -349,10 +349,11 @@ void KeretHelyez(QWidget* w, const QPoint& pos, const QSize& size, bool ellenori
 }
 
 QRect KeretTeglalap(const QWidget* w) {
-    // A shown window is stored as its client area with the learnt frame around it: Qt's own frame
-    // rectangle may be unknown (closed in a hurry) or half updated (just moved), and either stored
-    // would make the window creep or grow at every opening.
-    if (!w->isVisible()) return w->frameGeometry();
+    // A window is stored as its client area with the learnt frame around it, also once hidden (a
+    // dialog is stored after it closed): Qt's own frame rectangle may be unknown (closed in a
+    // hurry), half updated (just moved) or already without the frame (the window manager let go
+    // of the hidden window), and any of these stored would make the window creep or shrink at
+    // every opening.
     return w->geometry().marginsAdded(keret(w));
 }
 
