@@ -327,17 +327,34 @@ void BM_RawWinTitleClick(benchmark::State& state) {
         rawList(db.get(), "", kSortColumns[i++ % kSortColumns.size()]);
 }
 
-// Main window: the storage-place filter toggled on and off as the window does it (filter text
-// first, then the switch), each time followed by the first screen of rows.
-void BM_WinFilterToggle(benchmark::State& state) {
+// Main window: a filter toggled on and off as the window does it (filter text first, then the
+// switch), each time followed by the first screen of rows: the storage place (few rows pass) and
+// "Kiadva" (documents in the house: most rows pass).
+void winFilterToggle(benchmark::State& state, const QString& filter) {
     List l(folderFor(state));
     for (auto _ : state) {
-        l.t->setFilter(kFilter);
+        l.t->setFilter(filter);
         l.t->setFiltered(true);
         readGridRows(*l.t, 0, kPage);
         l.t->setFilter(QString());
         l.t->setFiltered(false);
         readGridRows(*l.t, 0, kPage);
+    }
+}
+
+void BM_WinFilterToggle(benchmark::State& state) {
+    winFilterToggle(state, kFilter);
+}
+
+void BM_WinKiadvaToggle(benchmark::State& state) {
+    winFilterToggle(state, QStringLiteral("(bent='I')"));
+}
+
+void BM_RawWinKiadvaToggle(benchmark::State& state) {
+    RawDb db(folderFor(state));
+    for (auto _ : state) {
+        rawList(db.get(), " WHERE bent = 'I'", "doksi_id");
+        rawList(db.get(), "", "doksi_id");
     }
 }
 
@@ -516,6 +533,7 @@ VELMORA_BENCH(FilterOn, kMillisecond);
 VELMORA_BENCH(PageMiddle, kMicrosecond);
 VELMORA_BENCH(WinTitleClick, kMillisecond);
 VELMORA_BENCH(WinFilterToggle, kMillisecond);
+VELMORA_BENCH(WinKiadvaToggle, kMillisecond);
 VELMORA_BENCH(WinQuickSearch, kMicrosecond);
 VELMORA_BENCH(WinJumpLast, kMicrosecond);
 VELMORA_BENCH(WinCounter, kMicrosecond);
