@@ -280,17 +280,19 @@ bool keretIsmert(const QWidget* w) {
     return w->isVisible() && w->frameGeometry() != w->geometry();
 }
 
+// Learns the frame Qt knows around `w`: between a move or resize and the window manager's answer
+// the two rectangles can come from different moments, so only a frame that lies around the
+// client area is learnt.
+void keretTanul(const QWidget* w) {
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    if (f == g) return;
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    const auto ertelmes = [](int v) { return v >= 0 && v <= 200; };
+    if (ertelmes(m.left()) && ertelmes(m.top()) && ertelmes(m.right()) && ertelmes(m.bottom())) gKeret = m;
+}
+
 QMargins keret(const QWidget* w) {
-    if (keretIsmert(w)) {
-        const QRect f = w->frameGeometry(), g = w->geometry();
-        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                         f.bottom() - g.bottom());
-        // Between a move or resize and the window manager's answer the two rectangles can come from
-        // different moments: only a frame that lies around the client area is learnt.
-        const auto ertelmes = [](int v) { return v >= 0 && v <= 200; };
-        if (ertelmes(m.left()) && ertelmes(m.top()) && ertelmes(m.right()) && ertelmes(m.bottom()))
-            gKeret = m;
-    }
+    if (keretIsmert(w)) keretTanul(w);
     return gKeret;
 }
 
@@ -354,7 +356,10 @@ QRect KeretTeglalap(const QWidget* w) {
     // hurry), half updated (just moved) or already without the frame (the window manager let go
     // of the hidden window), and any of these stored would make the window creep or shrink at
     // every opening.
-    return w->geometry().marginsAdded(keret(w));
+    // A hidden window whose frame Qt still knows teaches it too (the first dialog of a run may
+    // never have been placed while shown).
+    keretTanul(w);
+    return w->geometry().marginsAdded(gKeret);
 }
 
 void HelyBetolt(QWidget* w) {
