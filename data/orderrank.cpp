@@ -33,25 +33,6 @@ struct OrderRanks::Ranks {
 
 namespace {
 
-// The file's change counter, which every writer in rollback-journal mode moves before it lets
-// readers in again. Read from the file itself under the read transaction's shared lock.
-std::optional<quint32> fileStamp(sqlite3* h) {
-    if (sqlite3_get_autocommit(h)) return std::nullopt; // no read transaction to hold it still
-    // The file's counter moves only at commit: a connection in the middle of writing already
-    // sees rows the counter does not tell of.
-    if (sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE) return std::nullopt;
-    // The transaction takes the shared lock at its first read.
-    sql::scalarInt(h, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM sqlite_schema LIMIT 1)"));
-    sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
-        return std::nullopt;
-    unsigned char b[28];
-    if (f->pMethods->xRead(f, b, int(sizeof b), 0) != SQLITE_OK) return std::nullopt;
-    // Read and write versions 2: WAL mode.
-    if (b[18] != 1 || b[19] != 1) return std::nullopt;
-    return quint32(b[24]) << 24 | quint32(b[25]) << 16 | quint32(b[26]) << 8 | quint32(b[27]);
-}
-
 // SQLite walks an index for the order instead of sorting the whole table.
 bool servedByIndex(sqlite3* h, const QString& walk) {
     sql::Stmt plan(h, QStringLiteral("EXPLAIN QUERY PLAN ") + walk);
@@ -66,13 +47,13 @@ OrderRanks::OrderRanks() = default;
 OrderRanks::~OrderRanks() = default;
 
 bool OrderRanks::current(sqlite3* h, const QString& walk) {
-    const std::optional<quint32> stamp = fileStamp(h);
+    const std::optional<quint32> stamp = sql::fileChangeCounter(h);
     std::lock_guard lock(m_);
     return stamp && find(walk, *stamp);
 }
 
 bool OrderRanks::orderedIds(sqlite3* h, const QString& walk, std::vector<qint64>& out) {
-    const std::optional<quint32> stamp = fileStamp(h);
+    const std::optional<quint32> stamp = sql::fileChangeCounter(h);
     std::shared_ptr<const Ranks> r;
     {
         std::lock_guard lock(m_);
@@ -112,7 +93,7 @@ std::shared_ptr<const OrderRanks::Ranks> OrderRanks::find(const QString& walk, q
 bool OrderRanks::sort(sqlite3* h, const QString& walk, std::vector<qint64>& ids,
                       const std::atomic<bool>* stop, Missing missing) {
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-    const std::optional<quint32> stamp = fileStamp(h);
+    const std::optional<quint32> stamp = sql::fileChangeCounter(h);
     if (!stamp) return false;
     std::shared_ptr<const Ranks> r;
     {

@@ -68,6 +68,21 @@ QString quoteText(const QString& text) {
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+std::optional<quint32> fileChangeCounter(sqlite3* h) {
+    if (sqlite3_get_autocommit(h)) return std::nullopt; // no read transaction to hold it still
+    if (sqlite3_txn_state(h, nullptr) == SQLITE_TXN_WRITE) return std::nullopt;
+    // The transaction takes the shared lock at its first read.
+    scalarInt(h, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM sqlite_schema LIMIT 1)"));
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return std::nullopt;
+    unsigned char b[28];
+    if (f->pMethods->xRead(f, b, int(sizeof b), 0) != SQLITE_OK) return std::nullopt;
+    // Read and write versions 2: WAL mode.
+    if (b[18] != 1 || b[19] != 1) return std::nullopt;
+    return quint32(b[24]) << 24 | quint32(b[25]) << 16 | quint32(b[26]) << 8 | quint32(b[27]);
+}
+
 ReadTransaction::ReadTransaction(sqlite3* db) {
     if (db && sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
         h_ = db;

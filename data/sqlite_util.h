@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <sqlite3.h>
 
 namespace data::sql {
@@ -39,6 +40,12 @@ public:
 private:
     sqlite3* h_ = nullptr;
 };
+
+// The file's change counter, which every writer in rollback-journal mode moves at commit before
+// it lets readers in again; read from the file itself under `h`'s read transaction. None outside
+// a transaction, in WAL mode (the counter may stand still) or while `h` itself is writing (it
+// already sees rows the counter does not tell of).
+std::optional<quint32> fileChangeCounter(sqlite3* h);
 
 // A prepared statement; finalised on destruction, reset after every completed run so it
 // never keeps a read lock.
