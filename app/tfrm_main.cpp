@@ -328,8 +328,18 @@ void Tfrm_Main::SzuroEpit() {
                    : QStringLiteral(" and (%1='%2')").arg(mezo, Beall.BentErtek);
     }
     szuro_ = s.mid(5);
-    tbl_->setFilter(szuro_);
-    tbl_->setFiltered(be);
+    // A large list reads the filter's rows in the background; the old rows stay until then.
+    const auto kesz = [this](const QString& hiba, bool megallt) {
+        DBGrid1->viewport()->unsetCursor();
+        if (!megallt && !hiba.isEmpty()) ui::HibaUzenet(hiba, this);
+    };
+    try {
+        tbl_->setFilterInBackground(szuro_, be, kesz);
+    } catch (const data::DbError& e) {
+        kesz(e.message(), false);
+        return;
+    }
+    if (tbl_->isFiltering()) DBGrid1->viewport()->setCursor(Qt::BusyCursor);
 }
 
 void Tfrm_Main::Szures(const SzuroLeiras& f) {

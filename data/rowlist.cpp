@@ -18,20 +18,25 @@ namespace {
 class KeySet {
 public:
     KeySet(const TableStore& store, const SqlCondition& cond) {
-        store.forEachMatch(cond, [&](qint64 id) {
-            if (id >= 0 && id < kBitmapLimit) {
-                if (size_t(id) >= bits_.size()) bits_.resize(size_t(id) + 1 + bits_.size() / 2);
-                bits_[size_t(id)] = true;
-            } else {
-                far_.insert(id);
-            }
-        });
+        store.forEachMatch(cond, [&](qint64 id) { add(id); });
+    }
+    explicit KeySet(const std::vector<qint64>& ids) {
+        for (qint64 id : ids)
+            add(id);
     }
     bool contains(qint64 id) const {
         return (id >= 0 && size_t(id) < bits_.size()) ? bool(bits_[size_t(id)]) : far_.count(id) > 0;
     }
 
 private:
+    void add(qint64 id) {
+        if (id >= 0 && id < kBitmapLimit) {
+            if (size_t(id) >= bits_.size()) bits_.resize(size_t(id) + 1 + bits_.size() / 2);
+            bits_[size_t(id)] = true;
+        } else {
+            far_.insert(id);
+        }
+    }
     static constexpr qint64 kBitmapLimit = qint64(1) << 28;
     std::vector<bool> bits_;
     std::unordered_set<qint64> far_;
@@ -64,9 +69,14 @@ int RowList::compareValues(const QVariant& a, const QVariant& b, FieldType type,
     return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
 }
 
-void RowList::load(const SqlCondition& cond) {
+void RowList::load(const SqlCondition& cond, const std::vector<qint64>* matches) {
     std::optional<KeySet> pass;
-    if (!cond.isEmpty()) pass.emplace(store_, cond);
+    if (!cond.isEmpty()) {
+        if (matches)
+            pass.emplace(*matches);
+        else
+            pass.emplace(store_, cond);
+    }
     if (base_ && pruneBase_) {
         // Rows of a query's result that were deleted since leave it for good.
         const KeySet exists(store_, SqlCondition{QStringLiteral("1"), {}});

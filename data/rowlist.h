@@ -29,8 +29,9 @@ public:
     bool hasBase() const { return base_.has_value(); }
 
     // Reads the list again under `cond`. The whole table's order is kept between calls, so
-    // switching a filter costs only the filter's own scan; forget() drops it.
-    void load(const SqlCondition& cond);
+    // switching a filter costs only the filter's own scan; forget() drops it. `matches`: the
+    // rows meeting `cond`, already read (of the file as it is now), instead of the scan.
+    void load(const SqlCondition& cond, const std::vector<qint64>* matches = nullptr);
     void forget();
     void clear();
 

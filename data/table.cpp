@@ -6,6 +6,7 @@
 #include "readerjob.h"
 #include "rowcache.h"
 #include "rowlist.h"
+#include "sqlite_util.h"
 #include "tablestore.h"
 #include "values.h"
 
@@ -79,6 +80,8 @@ struct Table::Impl {
     std::unique_ptr<ReaderJob> orderJob;
     std::function<void(const QString&, bool)> orderDone;
     std::unique_ptr<ReaderJob> refreshJob; // the list read again after another program's change
+    std::unique_ptr<ReaderJob> filterJob;  // a filter's rows read (setFilterInBackground)
+    std::function<void(const QString&, bool)> filterDone;
     int backgroundFrom = 50'000;
     bool refreshPending = false; // another program changed the file while this row was edited
     bool refreshQueued = false;
@@ -343,6 +346,7 @@ void Table::setOrder(const IndexDef* ix) {
 }
 
 void Table::setFilter(const QString& filter) {
+    dropFiltering();
     const QString old = d->filterText;
     d->filterText = filter;
     try {
@@ -358,6 +362,7 @@ QString Table::filter() const {
 }
 
 void Table::setFiltered(bool on) {
+    dropFiltering();
     if (d->filtered == on) return;
     d->filtered = on;
     try {
@@ -373,6 +378,7 @@ bool Table::filtered() const {
 }
 
 void Table::setFilterCaseInsensitive(bool on) {
+    dropFiltering();
     if (d->filterCi == on) return;
     d->filterCi = on;
     try {
@@ -441,6 +447,7 @@ void Table::openOver(std::vector<qint64> orderedIds) {
 
 void Table::close() {
     dropOrdering();
+    dropFiltering();
     d->refreshJob.reset();
     if (!d->open) return;
     d->open = false;
@@ -469,11 +476,11 @@ void Table::refresh() {
     reload();
 }
 
-void Table::reload(bool firstWhenGone) {
+void Table::reload(bool firstWhenGone, const std::vector<qint64>* matches) {
     const qint64 current = currentRowId();
     const int oldPos = firstWhenGone ? 0 : d->pos;
     const SqlCondition cond = d->buildFilter();
-    d->list->load(cond);
+    d->list->load(cond, matches);
     d->activeFilter = cond;
     d->cache->clear();
     d->refreshPending = false;
@@ -485,12 +492,103 @@ void Table::reload(bool firstWhenGone) {
     notifyScroll();
 }
 
-void Table::reapplyFilter() {
+void Table::reapplyFilter(const std::vector<qint64>* matches, std::optional<quint32> stamp) {
     // Turning a filter off and its text to empty is one change to the rows, not two.
     const SqlCondition cond = d->buildFilter();
     if (cond.sql == d->activeFilter.sql && cond.binds == d->activeFilter.binds) return;
+    // The rows read elsewhere stand for the scan only when the file is still as they were read,
+    // checked and used under one read transaction.
+    sqlite3* h = d->db.handle();
+    const sql::ReadTransaction tx(h);
+    if (matches && (!stamp || sql::fileChangeCounter(h) != stamp)) matches = nullptr;
     // The current row stays when the new filter lets it through, else the first row is current.
-    reload(true);
+    reload(true, matches);
+}
+
+void Table::setFilterInBackground(const QString& filter, bool on,
+                                  std::function<void(const QString& error, bool stopped)> done) {
+    dropFiltering();
+    // The condition the new filter makes, the table's own state left as it is meanwhile.
+    SqlCondition cond;
+    {
+        const QString oldText = std::exchange(d->filterText, filter);
+        const bool oldOn = std::exchange(d->filtered, on);
+        try {
+            cond = d->buildFilter();
+        } catch (...) {
+            d->filterText = oldText;
+            d->filtered = oldOn;
+            throw;
+        }
+        d->filterText = oldText;
+        d->filtered = oldOn;
+    }
+    const bool changes = cond.sql != d->activeFilter.sql || cond.binds != d->activeFilter.binds;
+    const auto apply = [this, filter, on](const std::vector<qint64>* matches, std::optional<quint32> stamp) {
+        const QString oldText = std::exchange(d->filterText, filter);
+        const bool oldOn = std::exchange(d->filtered, on);
+        try {
+            if (d->open) reapplyFilter(matches, stamp);
+        } catch (...) {
+            d->filterText = oldText;
+            d->filtered = oldOn;
+            throw;
+        }
+    };
+    if (!cond.isEmpty() && changes && worthABackgroundRead()) {
+        struct Read {
+            std::optional<quint32> stamp;
+            std::vector<qint64> ids;
+        };
+        auto read = std::make_shared<Read>();
+        try {
+            d->filterJob = std::make_unique<ReaderJob>(
+                d->db,
+                [store = d->store.get(), cond, read](sqlite3* reader, const std::atomic<bool>&) {
+                    const sql::ReadTransaction tx(reader);
+                    try {
+                        read->stamp = sql::fileChangeCounter(reader);
+                        if (read->stamp)
+                            store->forEachMatch(reader, cond, [&](qint64 id) { read->ids.push_back(id); });
+                    } catch (const DbError&) {
+                        read->stamp.reset(); // stopped or failed: read here
+                    }
+                },
+                this,
+                [this, apply, read] {
+                    d->filterJob.reset();
+                    const auto finish = std::exchange(d->filterDone, {});
+                    try {
+                        apply(&read->ids, read->stamp);
+                    } catch (const DbError& e) {
+                        finish(e.message(), false);
+                        return;
+                    }
+                    finish({}, false);
+                });
+            d->filterDone = std::move(done);
+            return;
+        } catch (const DbError&) {
+            // no second connection: read here
+        }
+    }
+    try {
+        apply(nullptr, std::nullopt);
+    } catch (const DbError& e) {
+        done(e.message(), false);
+        return;
+    }
+    done({}, false);
+}
+
+bool Table::isFiltering() const {
+    return d->filterJob != nullptr;
+}
+
+void Table::dropFiltering() {
+    if (!d->filterJob) return;
+    d->filterJob.reset();
+    if (const auto done = std::exchange(d->filterDone, {})) done({}, true);
 }
 
 Table::State Table::state() const {

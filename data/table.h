@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace data {
@@ -55,6 +56,14 @@ public:
     void setFiltered(bool on);
     bool filtered() const;
     void setFilterCaseInsensitive(bool on);
+    // Filter text and switch as one change. A large list reads the filter's rows on a
+    // connection of its own in another thread first: the old rows stay and the window answers
+    // until `done` runs on this thread (at once for a small list, or when nothing changes or
+    // the filter goes off). DbError at once for a text outside the filter grammar. `stopped`:
+    // a later filter change or close() came first.
+    void setFilterInBackground(const QString& filter, bool on,
+                               std::function<void(const QString& error, bool stopped)> done);
+    bool isFiltering() const;
 
     // Derived field: `name` shows `resultField` of the first row of `sourceTable` whose
     // `sourceKey` equals this row's `keyField`; null when there is none.
@@ -118,13 +127,16 @@ private:
     friend class Query;
     // Opens over a row list that a query chose and ordered: read-only, filterable.
     void openOver(std::vector<qint64> orderedIds);
-    void reapplyFilter();
+    // `matches`: the new filter's rows, read on another connection, used when the file is
+    // still as they were read (`stamp`, its change counter).
+    void reapplyFilter(const std::vector<qint64>* matches = nullptr, std::optional<quint32> stamp = {});
     // Re-reads the id list, reusing the table's order when it is still valid. The current row
     // stays; when it is gone, the row now at its place (or the first) becomes current.
-    void reload(bool firstWhenGone = false);
+    void reload(bool firstWhenGone = false, const std::vector<qint64>* matches = nullptr);
     void setOrder(const IndexDef* ix);
-    // Drops an order still being read in the background; its caller hears "stopped".
+    // Drop an order or a filter still being read in the background; its caller hears "stopped".
     void dropOrdering();
+    void dropFiltering();
     bool worthABackgroundRead() const;
     // A job that reads the ranks of `order` ahead and then calls `then` on this thread.
     std::unique_ptr<ReaderJob> readAhead(const RowOrder& order, std::function<void()> then);

@@ -117,7 +117,12 @@ std::vector<qint64> TableStore::orderedIds(const RowOrder& order) const {
 }
 
 void TableStore::forEachMatch(const SqlCondition& cond, const std::function<void(qint64)>& hit) const {
-    sql::Stmt st(handleOf(db_), QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tableId(), cond.sql));
+    forEachMatch(handleOf(db_), cond, hit);
+}
+
+void TableStore::forEachMatch(sqlite3* h, const SqlCondition& cond,
+                              const std::function<void(qint64)>& hit) const {
+    sql::Stmt st(h, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(tableId(), cond.sql));
     bindAll(st, 1, cond.binds);
     while (st.step())
         hit(st.columnInt(0));

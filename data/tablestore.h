@@ -51,6 +51,8 @@ public:
     QString orderWalk(const RowOrder& order) const;
     // Calls `hit` with the key of every row meeting the condition (any order).
     void forEachMatch(const SqlCondition& cond, const std::function<void(qint64)>& hit) const;
+    // The same on another connection of the file (a reader thread's).
+    void forEachMatch(sqlite3* h, const SqlCondition& cond, const std::function<void(qint64)>& hit) const;
     bool meets(qint64 id, const SqlCondition& cond) const;
     // Keys of the rows whose field equals `value` (null: is empty) and that meet `filter`.
     std::vector<qint64> idsWhereEquals(int field, const QVariant& value, const SqlCondition& filter) const;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <random>
 
@@ -317,6 +318,66 @@ TEST_F(OrderRankTeszt, AnotherProgramsChangeIsFollowedInTheBackground) {
     ASSERT_TRUE(tdb.db().checkForeignChanges());
     t.close();
     EXPECT_FALSE(t.isRefreshing());
+}
+
+// A filter switched on a large list: its rows read in the background (the old rows meanwhile)
+// are SQLite's, also when another program writes while they are read; off again at once; a
+// newer filter or close() stops an older one.
+TEST_F(OrderRankTeszt, TableFilterReadInTheBackground) {
+    const auto sqliteSzurt = [&](const char* feltetel) {
+        std::vector<qint64> out;
+        for (const QString& s : dbtest::column(
+                 olvaso, QStringLiteral("SELECT rowid FROM doksi WHERE %1 ORDER BY tema COLLATE HU, rowid")
+                             .arg(feltetel)))
+            out.push_back(s.toLongLong());
+        return out;
+    };
+    data::Table t(tdb.db(), "doksi");
+    t.setBackgroundFrom(0);
+    t.setIndexFieldNames("tema");
+    t.open();
+    std::vector<std::pair<QString, bool>> hallott;
+    const auto figyel = [&](const QString& nev) {
+        return [&hallott, nev](const QString& hiba, bool megallt) {
+            EXPECT_EQ(hiba, QString());
+            hallott.emplace_back(nev, megallt);
+        };
+    };
+    data::Database masik;
+    masik.open(tdb.db().folder());
+
+    t.setFilterInBackground("(doksi_id='alma')", true, figyel("alma"));
+    ASSERT_TRUE(t.isFiltering());
+    EXPECT_EQ(t.recordCount(), 20000);
+    EXPECT_FALSE(t.filtered());
+    // The rows are read by now (the thread's end waits in the event queue); then another
+    // program writes, before the list is built from them.
+    QThread::msleep(300);
+    dbtest::run(masik, "UPDATE doksi SET doksi_id = 'alma' WHERE rowid % 100 = 7");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isFiltering(); }, 10000));
+    EXPECT_TRUE(t.filtered());
+    EXPECT_EQ(tablaSorok(t), sqliteSzurt("doksi_id = 'alma'"));
+
+    // The same filter read without another program: the rows read in the background serve.
+    t.setFilterInBackground(QString(), false, figyel("ki"));
+    EXPECT_EQ(t.recordCount(), 20000);
+    t.setFilterInBackground("(doksi_id='Zsák')", true, figyel("zsák"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isFiltering(); }, 10000));
+    EXPECT_EQ(tablaSorok(t), sqliteSzurt("doksi_id = 'Zsák'"));
+
+    t.setFilterInBackground("(doksi_id='cukor')", true, figyel("cukor"));
+    t.setFilterInBackground("(doksi_id='Csiga')", true, figyel("csiga"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isFiltering(); }, 10000));
+    EXPECT_EQ(tablaSorok(t), sqliteSzurt("doksi_id = 'Csiga'"));
+    t.setFilterInBackground("(doksi_id='cs')", true, figyel("cs"));
+    t.close();
+    EXPECT_EQ(hallott, (std::vector<std::pair<QString, bool>>{{"alma", false},
+                                                              {"ki", false},
+                                                              {"zsák", false},
+                                                              {"cukor", true},
+                                                              {"csiga", false},
+                                                              {"cs", true}}));
+    EXPECT_THROW(t.setFilterInBackground("(doksi_id=", true, figyel("x")), data::DbError);
 }
 
 } // namespace
