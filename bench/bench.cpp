@@ -327,18 +327,22 @@ void BM_RawWinTitleClick(benchmark::State& state) {
         rawList(db.get(), "", kSortColumns[i++ % kSortColumns.size()]);
 }
 
-// Main window: a filter toggled on and off as the window does it (filter text first, then the
-// switch), each time followed by the first screen of rows: the storage place (few rows pass) and
+// Main window: a filter toggled on and off as the window does it, each time followed by the
+// first screen of rows: the storage place (few rows pass) and
 // "Kiadva" (documents in the house: most rows pass).
 void winFilterToggle(benchmark::State& state, const QString& filter) {
     List l(folderFor(state));
+    // As the window switches: a large list reads the filter's rows in a thread first.
+    const auto szur = [&](const QString& text, bool on) {
+        bool kesz = false;
+        l.t->setFilterInBackground(text, on, [&](const QString&, bool) { kesz = true; });
+        while (!kesz)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        readGridRows(*l.t, 0, kPage);
+    };
     for (auto _ : state) {
-        l.t->setFilter(filter);
-        l.t->setFiltered(true);
-        readGridRows(*l.t, 0, kPage);
-        l.t->setFilter(QString());
-        l.t->setFiltered(false);
-        readGridRows(*l.t, 0, kPage);
+        szur(filter, true);
+        szur(QString(), false);
     }
 }
 
