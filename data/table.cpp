@@ -41,6 +41,40 @@ struct LookupDef {
 
 } // namespace
 
+namespace {
+
+using Done = std::function<void(const QString& error, bool stopped)>;
+
+// Runs `change` and tells `done` how it went.
+void tell(const Done& done, const std::function<void()>& change) {
+    try {
+        change();
+    } catch (const DbError& e) {
+        done(e.message(), false);
+        return;
+    }
+    done({}, false);
+}
+
+// A change whose data a job reads in the background, and the caller waiting for it.
+struct Pending {
+    std::unique_ptr<ReaderJob> job;
+    Done done;
+    // The job has ended: the change is made and its caller told how it went.
+    void finish(const std::function<void()>& change) {
+        job.reset();
+        tell(std::exchange(done, {}), change);
+    }
+    // Dropped before it ended: the caller hears "stopped".
+    void drop() {
+        if (!job) return;
+        job.reset();
+        if (const Done f = std::exchange(done, {})) f({}, true);
+    }
+};
+
+} // namespace
+
 struct Table::Impl {
     Impl(Database& d, const QString& name) : db(d), requested(name), def(findTable(name)) {
         if (def) {
@@ -77,11 +111,9 @@ struct Table::Impl {
     Row storedOriginal; // and as the file held it, for the conflict check
     qint64 editId = 0;
     // An order being read in another thread (setIndexFieldNamesInBackground), and its caller.
-    std::unique_ptr<ReaderJob> orderJob;
-    std::function<void(const QString&, bool)> orderDone;
+    Pending ordering;
     std::unique_ptr<ReaderJob> refreshJob; // the list read again after another program's change
-    std::unique_ptr<ReaderJob> filterJob;  // a filter's rows read (setFilterInBackground)
-    std::function<void(const QString&, bool)> filterDone;
+    Pending filtering;                     // a filter's rows read (setFilterInBackground)
     int backgroundFrom = 50'000;
     bool refreshPending = false; // another program changed the file while this row was edited
     bool refreshQueued = false;
@@ -194,7 +226,7 @@ void Table::followForeignChange(bool inBackground) {
         return;
     }
     if (inBackground) {
-        if (d->orderJob) return; // the order being changed reads the whole list when it is done
+        if (d->ordering.job) return; // the order being changed reads the whole list when it is done
         try {
             d->refreshJob = readAhead(d->list->order(), [this] {
                 d->refreshJob.reset();
@@ -250,30 +282,15 @@ void Table::setIndexFieldNamesInBackground(const QString& field,
         // The ordinary order change then finds the ranks current and builds the list from them,
         // or reads the file itself when it changed meanwhile.
         try {
-            d->orderJob = readAhead(d->orderFor(ix), [this, field] {
-                d->orderJob.reset();
-                const auto finish = std::exchange(d->orderDone, {});
-                try {
-                    setIndexFieldNames(field);
-                } catch (const DbError& e) {
-                    finish(e.message(), false);
-                    return;
-                }
-                finish({}, false);
-            });
-            d->orderDone = std::move(done);
+            d->ordering.job = readAhead(
+                d->orderFor(ix), [this, field] { d->ordering.finish([&] { setIndexFieldNames(field); }); });
+            d->ordering.done = std::move(done);
             return;
         } catch (const DbError&) {
             // no second connection: the order is read here
         }
     }
-    try {
-        setIndexFieldNames(field);
-    } catch (const DbError& e) {
-        done(e.message(), false);
-        return;
-    }
-    done({}, false);
+    tell(done, [&] { setIndexFieldNames(field); });
 }
 
 bool Table::worthABackgroundRead() const {
@@ -299,13 +316,11 @@ bool Table::isRefreshing() const {
 }
 
 bool Table::isOrdering() const {
-    return d->orderJob != nullptr;
+    return d->ordering.job != nullptr;
 }
 
 void Table::dropOrdering() {
-    if (!d->orderJob) return;
-    d->orderJob.reset();
-    if (const auto done = std::exchange(d->orderDone, {})) done({}, true);
+    d->ordering.drop();
 }
 
 QString Table::indexFieldNames() const {
@@ -542,7 +557,7 @@ void Table::setFilterInBackground(const QString& filter, bool on,
         };
         auto read = std::make_shared<Read>();
         try {
-            d->filterJob = std::make_unique<ReaderJob>(
+            d->filtering.job = std::make_unique<ReaderJob>(
                 d->db,
                 [store = d->store.get(), cond, read](sqlite3* reader, const std::atomic<bool>&) {
                     const sql::ReadTransaction tx(reader);
@@ -554,41 +569,22 @@ void Table::setFilterInBackground(const QString& filter, bool on,
                         read->stamp.reset(); // stopped or failed: read here
                     }
                 },
-                this,
-                [this, apply, read] {
-                    d->filterJob.reset();
-                    const auto finish = std::exchange(d->filterDone, {});
-                    try {
-                        apply(&read->ids, read->stamp);
-                    } catch (const DbError& e) {
-                        finish(e.message(), false);
-                        return;
-                    }
-                    finish({}, false);
-                });
-            d->filterDone = std::move(done);
+                this, [this, apply, read] { d->filtering.finish([&] { apply(&read->ids, read->stamp); }); });
+            d->filtering.done = std::move(done);
             return;
         } catch (const DbError&) {
             // no second connection: read here
         }
     }
-    try {
-        apply(nullptr, std::nullopt);
-    } catch (const DbError& e) {
-        done(e.message(), false);
-        return;
-    }
-    done({}, false);
+    tell(done, [&] { apply(nullptr, std::nullopt); });
 }
 
 bool Table::isFiltering() const {
-    return d->filterJob != nullptr;
+    return d->filtering.job != nullptr;
 }
 
 void Table::dropFiltering() {
-    if (!d->filterJob) return;
-    d->filterJob.reset();
-    if (const auto done = std::exchange(d->filterDone, {})) done({}, true);
+    d->filtering.drop();
 }
 
 Table::State Table::state() const {
