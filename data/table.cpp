@@ -75,6 +75,31 @@ struct Pending {
 
 } // namespace
 
+// The rows meeting a filter as another connection read them, and the file's change counter then.
+struct Table::FilterRows {
+    SqlCondition cond;
+    std::optional<quint32> stamp;
+    std::vector<qint64> ids;
+
+    // On `reader`, under a read transaction of its own.
+    void read(const TableStore& store, sqlite3* reader) {
+        const sql::ReadTransaction tx(reader);
+        try {
+            stamp = sql::fileChangeCounter(reader);
+            if (stamp) store.forEachMatch(reader, cond, [&](qint64 id) { ids.push_back(id); });
+        } catch (const DbError&) {
+            stamp.reset(); // stopped or failed: read by the table itself
+            ids.clear();
+        }
+    }
+    // The rows, when they are of `now` and of the file as `h` sees it (inside its read
+    // transaction); else nullptr.
+    const std::vector<qint64>* serving(sqlite3* h, const SqlCondition& now) const {
+        if (!stamp || now.sql != cond.sql || now.binds != cond.binds) return nullptr;
+        return sql::fileChangeCounter(h) == stamp ? &ids : nullptr;
+    }
+};
+
 struct Table::Impl {
     Impl(Database& d, const QString& name) : db(d), requested(name), def(findTable(name)) {
         if (def) {
@@ -219,7 +244,7 @@ Table::~Table() {
 // Rows may have come, gone or changed: a browsing list is read again, keeping its row; one
 // being edited waits until the edit ends. A large list reads the new order in another thread
 // first, showing the rows at their old places (with their new values) meanwhile.
-void Table::followForeignChange(bool inBackground) {
+void Table::followForeignChange(bool inBackground, const FilterRows* rows) {
     if (!d->open) return;
     if (d->state != State::Browse) {
         d->refreshPending = true;
@@ -227,18 +252,26 @@ void Table::followForeignChange(bool inBackground) {
     }
     if (inBackground) {
         if (d->ordering.job) return; // the order being changed reads the whole list when it is done
+        std::shared_ptr<FilterRows> read;
+        if (!d->activeFilter.isEmpty()) {
+            read = std::make_shared<FilterRows>();
+            read->cond = d->activeFilter;
+        }
         try {
-            d->refreshJob = readAhead(d->list->order(), [this] {
-                d->refreshJob.reset();
-                followForeignChange();
-            });
+            d->refreshJob = readAhead(
+                d->list->order(),
+                [this, read] {
+                    d->refreshJob.reset();
+                    followForeignChange(false, read.get());
+                },
+                read);
             return;
         } catch (const DbError&) {
             // no second connection: read here
         }
     }
     try {
-        refresh();
+        refreshFrom(rows);
     } catch (const DbError&) {
         // A locked file: the next check tries again.
         d->refreshPending = true;
@@ -297,12 +330,15 @@ bool Table::worthABackgroundRead() const {
     return d->open && d->dbAlive && !d->list->hasBase() && d->list->wholeSize() >= size_t(d->backgroundFrom);
 }
 
-std::unique_ptr<ReaderJob> Table::readAhead(const RowOrder& order, std::function<void()> then) {
+std::unique_ptr<ReaderJob> Table::readAhead(const RowOrder& order, std::function<void()> then,
+                                            std::shared_ptr<FilterRows> rows) {
     OrderRanks* ranks = &d->db.orderRanks();
     return std::make_unique<ReaderJob>(
         d->db,
-        [ranks, walk = d->store->orderWalk(order)](sqlite3* reader, const std::atomic<bool>& stop) {
+        [ranks, walk = d->store->orderWalk(order), store = d->store.get(),
+         rows](sqlite3* reader, const std::atomic<bool>& stop) {
             ranks->readAhead(reader, walk, &stop);
+            if (rows) rows->read(*store, reader);
         },
         this, std::move(then));
 }
@@ -485,10 +521,16 @@ bool Table::isOpen() const {
 }
 
 void Table::refresh() {
+    refreshFrom(nullptr);
+}
+
+void Table::refreshFrom(const FilterRows* rows) {
     d->refreshJob.reset(); // read here and now instead
     if (!d->open) return;
     d->list->forget();
-    reload();
+    sqlite3* h = d->db.handle();
+    const sql::ReadTransaction tx(h);
+    reload(false, rows ? rows->serving(h, d->buildFilter()) : nullptr);
 }
 
 void Table::reload(bool firstWhenGone, const std::vector<qint64>* matches) {
@@ -507,17 +549,15 @@ void Table::reload(bool firstWhenGone, const std::vector<qint64>* matches) {
     notifyScroll();
 }
 
-void Table::reapplyFilter(const std::vector<qint64>* matches, std::optional<quint32> stamp) {
+void Table::reapplyFilter(const FilterRows* rows) {
     // Turning a filter off and its text to empty is one change to the rows, not two.
     const SqlCondition cond = d->buildFilter();
     if (cond.sql == d->activeFilter.sql && cond.binds == d->activeFilter.binds) return;
-    // The rows read elsewhere stand for the scan only when the file is still as they were read,
-    // checked and used under one read transaction.
+    // The rows read elsewhere are checked and used under one read transaction.
     sqlite3* h = d->db.handle();
     const sql::ReadTransaction tx(h);
-    if (matches && (!stamp || sql::fileChangeCounter(h) != stamp)) matches = nullptr;
     // The current row stays when the new filter lets it through, else the first row is current.
-    reload(true, matches);
+    reload(true, rows ? rows->serving(h, cond) : nullptr);
 }
 
 void Table::setFilterInBackground(const QString& filter, bool on,
@@ -539,11 +579,11 @@ void Table::setFilterInBackground(const QString& filter, bool on,
         d->filtered = oldOn;
     }
     const bool changes = cond.sql != d->activeFilter.sql || cond.binds != d->activeFilter.binds;
-    const auto apply = [this, filter, on](const std::vector<qint64>* matches, std::optional<quint32> stamp) {
+    const auto apply = [this, filter, on](const FilterRows* rows) {
         const QString oldText = std::exchange(d->filterText, filter);
         const bool oldOn = std::exchange(d->filtered, on);
         try {
-            if (d->open) reapplyFilter(matches, stamp);
+            if (d->open) reapplyFilter(rows);
         } catch (...) {
             d->filterText = oldText;
             d->filtered = oldOn;
@@ -551,32 +591,22 @@ void Table::setFilterInBackground(const QString& filter, bool on,
         }
     };
     if (!cond.isEmpty() && changes && worthABackgroundRead()) {
-        struct Read {
-            std::optional<quint32> stamp;
-            std::vector<qint64> ids;
-        };
-        auto read = std::make_shared<Read>();
+        auto read = std::make_shared<FilterRows>();
+        read->cond = cond;
         try {
             d->filtering.job = std::make_unique<ReaderJob>(
                 d->db,
-                [store = d->store.get(), cond, read](sqlite3* reader, const std::atomic<bool>&) {
-                    const sql::ReadTransaction tx(reader);
-                    try {
-                        read->stamp = sql::fileChangeCounter(reader);
-                        if (read->stamp)
-                            store->forEachMatch(reader, cond, [&](qint64 id) { read->ids.push_back(id); });
-                    } catch (const DbError&) {
-                        read->stamp.reset(); // stopped or failed: read here
-                    }
+                [store = d->store.get(), read](sqlite3* reader, const std::atomic<bool>&) {
+                    read->read(*store, reader);
                 },
-                this, [this, apply, read] { d->filtering.finish([&] { apply(&read->ids, read->stamp); }); });
+                this, [this, apply, read] { d->filtering.finish([&] { apply(read.get()); }); });
             d->filtering.done = std::move(done);
             return;
         } catch (const DbError&) {
             // no second connection: read here
         }
     }
-    tell(done, [&] { apply(nullptr, std::nullopt); });
+    tell(done, [&] { apply(nullptr); });
 }
 
 bool Table::isFiltering() const {

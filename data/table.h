@@ -129,7 +129,10 @@ private:
     void openOver(std::vector<qint64> orderedIds);
     // `matches`: the new filter's rows, read on another connection, used when the file is
     // still as they were read (`stamp`, its change counter).
-    void reapplyFilter(const std::vector<qint64>* matches = nullptr, std::optional<quint32> stamp = {});
+    // `rows`: a filter's rows read on another connection, used instead of the scan when they are
+    // of this filter and the file is still as they were read.
+    struct FilterRows;
+    void reapplyFilter(const FilterRows* rows = nullptr);
     // Re-reads the id list, reusing the table's order when it is still valid. The current row
     // stays; when it is gone, the row now at its place (or the first) becomes current.
     void reload(bool firstWhenGone = false, const std::vector<qint64>* matches = nullptr);
@@ -139,9 +142,14 @@ private:
     void dropFiltering();
     bool worthABackgroundRead() const;
     // A job that reads the ranks of `order` ahead and then calls `then` on this thread.
-    std::unique_ptr<ReaderJob> readAhead(const RowOrder& order, std::function<void()> then);
+    // A job that reads the ranks of `order` ahead, and the rows of `rows->cond` into `rows`
+    // when it is given, then calls `then` on this thread.
+    std::unique_ptr<ReaderJob> readAhead(const RowOrder& order, std::function<void()> then,
+                                         std::shared_ptr<FilterRows> rows = nullptr);
     // `inBackground`: a large list is read again in another thread.
-    void followForeignChange(bool inBackground = false);
+    void followForeignChange(bool inBackground = false, const FilterRows* rows = nullptr);
+    // Re-reads the id list as refresh() does, with the filter's rows when they serve.
+    void refreshFrom(const FilterRows* rows);
     void resolveConflict(const std::vector<int>& changed, bool mayRetry);
     void noticeMissingRows() const;
 

@@ -92,6 +92,15 @@ protected:
             out.push_back(s.toLongLong());
         return out;
     }
+    // The rows meeting a condition in SQLite's own order by subject.
+    std::vector<qint64> sqliteSzurt(const char* feltetel) {
+        std::vector<qint64> out;
+        for (const QString& s : dbtest::column(
+                 olvaso, QStringLiteral("SELECT rowid FROM doksi WHERE %1 ORDER BY tema COLLATE HU, rowid")
+                             .arg(feltetel)))
+            out.push_back(s.toLongLong());
+        return out;
+    }
     static std::vector<qint64> tablaSorok(const data::Table& t) {
         std::vector<qint64> out;
         for (int i = 0; i < t.recordCount(); ++i)
@@ -314,6 +323,22 @@ TEST_F(OrderRankTeszt, AnotherProgramsChangeIsFollowedInTheBackground) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isRefreshing(); }, 10000));
     EXPECT_EQ(tablaSorok(t), sqliteTabla("tema"));
 
+    // A filtered list: the filter's rows are read in the background with the order, and serve
+    // only while the file is as they were read.
+    t.setFilter("(doksi_id='alma')");
+    t.setFiltered(true);
+    dbtest::run(masik, "UPDATE doksi SET doksi_id = 'alma' WHERE rowid % 10 = 7");
+    ASSERT_TRUE(tdb.db().checkForeignChanges());
+    EXPECT_TRUE(t.isRefreshing());
+    QThread::msleep(300); // read by now; another program writes before the list is built
+    dbtest::run(masik, "UPDATE doksi SET doksi_id = 'alma' WHERE rowid % 10 = 8");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isRefreshing(); }, 10000));
+    EXPECT_EQ(tablaSorok(t), sqliteSzurt("doksi_id = 'alma'"));
+    dbtest::run(masik, "UPDATE doksi SET doksi_id = 'alma' WHERE rowid % 10 = 9");
+    ASSERT_TRUE(tdb.db().checkForeignChanges());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.isRefreshing(); }, 10000));
+    EXPECT_EQ(tablaSorok(t), sqliteSzurt("doksi_id = 'alma'"));
+
     dbtest::run(masik, "DELETE FROM doksi WHERE rowid % 10 = 6");
     ASSERT_TRUE(tdb.db().checkForeignChanges());
     t.close();
@@ -324,14 +349,6 @@ TEST_F(OrderRankTeszt, AnotherProgramsChangeIsFollowedInTheBackground) {
 // are SQLite's, also when another program writes while they are read; off again at once; a
 // newer filter or close() stops an older one.
 TEST_F(OrderRankTeszt, TableFilterReadInTheBackground) {
-    const auto sqliteSzurt = [&](const char* feltetel) {
-        std::vector<qint64> out;
-        for (const QString& s : dbtest::column(
-                 olvaso, QStringLiteral("SELECT rowid FROM doksi WHERE %1 ORDER BY tema COLLATE HU, rowid")
-                             .arg(feltetel)))
-            out.push_back(s.toLongLong());
-        return out;
-    };
     data::Table t(tdb.db(), "doksi");
     t.setBackgroundFrom(0);
     t.setIndexFieldNames("tema");
