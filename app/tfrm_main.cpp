@@ -263,7 +263,7 @@ void Tfrm_Main::Rendez(const QString& mezo) {
     // A large list reads its new order in the background; the old order (and the quick search
     // in it) stays until the new one is in force.
     const auto kesz = [this, mezo](const QString& hiba, bool megallt) {
-        DBGrid1->viewport()->unsetCursor();
+        FoglaltJel();
         if (megallt) return;
         if (!hiba.isEmpty()) {
             ui::HibaUzenet(QStringLiteral("Erre a mezőre nem lehet sorbarendezni."), this);
@@ -278,7 +278,15 @@ void Tfrm_Main::Rendez(const QString& mezo) {
         kesz(e.message(), false);
         return;
     }
-    if (tbl_->isOrdering()) DBGrid1->viewport()->setCursor(Qt::BusyCursor);
+    FoglaltJel();
+}
+
+// The busy cursor shows while an order or a filter is still being read.
+void Tfrm_Main::FoglaltJel() {
+    if (tbl_ && (tbl_->isOrdering() || tbl_->isFiltering()))
+        DBGrid1->viewport()->setCursor(Qt::BusyCursor);
+    else
+        DBGrid1->viewport()->unsetCursor();
 }
 
 // The movements are opened at the first issue or take-back: reading their list costs the start.
@@ -330,7 +338,7 @@ void Tfrm_Main::SzuroEpit() {
     szuro_ = s.mid(5);
     // A large list reads the filter's rows in the background; the old rows stay until then.
     const auto kesz = [this](const QString& hiba, bool megallt) {
-        DBGrid1->viewport()->unsetCursor();
+        FoglaltJel();
         if (!megallt && !hiba.isEmpty()) ui::HibaUzenet(hiba, this);
     };
     try {
@@ -339,7 +347,7 @@ void Tfrm_Main::SzuroEpit() {
         kesz(e.message(), false);
         return;
     }
-    if (tbl_->isFiltering()) DBGrid1->viewport()->setCursor(Qt::BusyCursor);
+    FoglaltJel();
 }
 
 void Tfrm_Main::Szures(const SzuroLeiras& f) {

@@ -40,6 +40,7 @@ public:
     void Rendez(const QString& mezo);
     void SzuroEpit();
     void SzamlaloFrissit();
+    void FoglaltJel();
     void OszlopSzelesseg();
     QString RendezoMezo() const { return rendezoMezo_; }
     // The expression SzuroEpit() built last (empty when no filter is on).
