@@ -20,13 +20,9 @@ work=$(mktemp -d)
 export XDG_DATA_HOME=$work/share XDG_CONFIG_HOME=$work/config HOME=$work
 mkdir -p "$XDG_DATA_HOME/Velmora"
 printf '[Adatbazis]\nConStr1=Meres;%s;\n' "$db" >"$XDG_DATA_HOME/Velmora/Velmora.ini"
-n=""; for d in $(seq 150 199); do [ -e /tmp/.X$d-lock ] || { n=$d; break; }; done
-Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-for _ in $(seq 1 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-export DISPLAY=:$n
-openbox >/dev/null 2>&1 & wm=$!
+. "$(dirname "$0")/../tests/e2e/kepernyo.sh"
+kepernyo_indit || exit 1
 setxkbmap hu 2>/dev/null
-sleep 0.5
 app=""
 cleanup() { [ -n "$app" ] && kill -9 "$app" 2>/dev/null; kill "$wm" "$xvfb" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT

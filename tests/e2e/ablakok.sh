@@ -12,13 +12,8 @@ done
 unset QT_QPA_PLATFORM
 work=$(mktemp -d)
 export XDG_DATA_HOME=$work/share XDG_CONFIG_HOME=$work/config HOME=$work
-n=""; for d in $(seq 150 199); do [ -e /tmp/.X$d-lock ] || { n=$d; break; }; done
-[ -n "$n" ] || { echo "no free display"; exit 1; }
-Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-for _ in $(seq 1 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-export DISPLAY=:$n
-openbox >/dev/null 2>&1 & wm=$!
-sleep 0.5
+. "$(dirname "$0")/kepernyo.sh"
+kepernyo_indit || exit 1
 app=""
 hibak=0
 cleanup() { [ -n "$app" ] && kill -9 "$app" 2>/dev/null; kill "$wm" "$xvfb" 2>/dev/null; rm -rf "$work"; }

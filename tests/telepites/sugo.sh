@@ -23,13 +23,8 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/megnyitott"\n' "$work" >"$work/bin
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH XDG_DATA_HOME=$work/share XDG_CONFIG_HOME=$work/config HOME=$work
 
-n=""; for d in $(seq 150 199); do [ -e /tmp/.X$d-lock ] || { n=$d; break; }; done
-[ -n "$n" ] || { echo "no free display"; exit 1; }
-Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-for _ in $(seq 1 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-export DISPLAY=:$n
-openbox >/dev/null 2>&1 & wm=$!
-sleep 0.5
+. "$(dirname "$0")/../e2e/kepernyo.sh"
+kepernyo_indit || exit 1
 
 ablak() { # visible window whose title contains $1, waited for up to 30 s
   local w=""
