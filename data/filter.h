@@ -35,6 +35,7 @@ struct SqlCondition {
     QString sql; // empty: no condition
     QVariantList binds;
     bool isEmpty() const { return sql.isEmpty(); }
+    bool operator==(const SqlCondition&) const = default;
 };
 
 SqlCondition translateFilter(const QString& text, const FilterResolver& resolve, bool caseInsensitive);

@@ -95,7 +95,7 @@ struct Table::FilterRows {
     // The rows, when they are of `now` and of the file as `h` sees it (inside its read
     // transaction); else nullptr.
     const std::vector<qint64>* serving(sqlite3* h, const SqlCondition& now) const {
-        if (!stamp || now.sql != cond.sql || now.binds != cond.binds) return nullptr;
+        if (!stamp || now != cond) return nullptr;
         return sql::fileChangeCounter(h) == stamp ? &ids : nullptr;
     }
 };
@@ -162,11 +162,13 @@ struct Table::Impl {
         return i;
     }
 
-    SqlCondition buildFilter() const {
-        if (!filtered || filterText.trimmed().isEmpty()) return {};
+    SqlCondition buildFilter() const { return filterFor(filterText, filtered); }
+    // The condition a filter text and switch make (DbError for a text outside the grammar).
+    SqlCondition filterFor(const QString& text, bool on) const {
+        if (!on || text.trimmed().isEmpty()) return {};
         const TableDef* t = def;
         return translateFilter(
-            filterText,
+            text,
             [t](const QString& field) -> std::optional<FilterColumn> {
                 const FieldDef* f = t->field(field);
                 if (!f) return std::nullopt;
@@ -552,7 +554,7 @@ void Table::reload(bool firstWhenGone, const std::vector<qint64>* matches) {
 void Table::reapplyFilter(const FilterRows* rows) {
     // Turning a filter off and its text to empty is one change to the rows, not two.
     const SqlCondition cond = d->buildFilter();
-    if (cond.sql == d->activeFilter.sql && cond.binds == d->activeFilter.binds) return;
+    if (cond == d->activeFilter) return;
     // The rows read elsewhere are checked and used under one read transaction.
     sqlite3* h = d->db.handle();
     const sql::ReadTransaction tx(h);
@@ -563,22 +565,8 @@ void Table::reapplyFilter(const FilterRows* rows) {
 void Table::setFilterInBackground(const QString& filter, bool on,
                                   std::function<void(const QString& error, bool stopped)> done) {
     dropFiltering();
-    // The condition the new filter makes, the table's own state left as it is meanwhile.
-    SqlCondition cond;
-    {
-        const QString oldText = std::exchange(d->filterText, filter);
-        const bool oldOn = std::exchange(d->filtered, on);
-        try {
-            cond = d->buildFilter();
-        } catch (...) {
-            d->filterText = oldText;
-            d->filtered = oldOn;
-            throw;
-        }
-        d->filterText = oldText;
-        d->filtered = oldOn;
-    }
-    const bool changes = cond.sql != d->activeFilter.sql || cond.binds != d->activeFilter.binds;
+    const SqlCondition cond = d->filterFor(filter, on);
+    const bool changes = cond != d->activeFilter;
     const auto apply = [this, filter, on](const FilterRows* rows) {
         const QString oldText = std::exchange(d->filterText, filter);
         const bool oldOn = std::exchange(d->filtered, on);
